@@ -1,0 +1,32 @@
+// The file system as the program sees it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "format/record_io.h"
+#include "platform/byte_stream.h"
+
+namespace trellis {
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Opens an existing text file for reading, one record per line. DOS text
+  // (CR LF line ends, a final Ctrl-Z) reads as its text. When the exact name
+  // does not exist, a case-blind match of the last path component is tried.
+  // nullptr when there is no such file or it cannot be opened.
+  [[nodiscard]] virtual std::unique_ptr<RecordSource> openText(const std::string& path) = 0;
+  // Opens an existing binary file for reading, with the same name rule.
+  [[nodiscard]] virtual std::unique_ptr<ByteSource> openBinary(const std::string& path) = 0;
+  // Creates a file for writing, replacing an existing one; nullptr when it
+  // cannot be created.
+  [[nodiscard]] virtual std::unique_ptr<ByteSink> create(const std::string& path) = 0;
+  // Deletes a file; false when it could not be deleted.
+  virtual bool remove(const std::string& path) = 0;
+  // The null device: a sink that discards what is written to it.
+  [[nodiscard]] virtual std::unique_ptr<RecordSink> openNullDevice() = 0;
+};
+
+}  // namespace trellis

@@ -1,0 +1,51 @@
+// The byte layout of TRELLIS.DRV: decoding exactly as INIPLT reads it, and
+// encoding for the tools that build driver files. docs/device-file-format.md
+// documents every byte.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "session/records.h"
+
+namespace trellis {
+
+inline constexpr std::size_t kDeviceFixedPartSize = 533;
+
+// Everything the file holds, including the reserved values INIPLT reads and
+// never uses, so that a file decoded and encoded again is byte-identical.
+struct DeviceFileImage {
+  DeviceProfile profile;  // screenWidth and screenHeight are not in the file
+  std::array<std::uint8_t, 5> reservedText{};  // bytes 40-44
+  std::uint32_t reservedGroup1 = 0;            // bytes 45-48
+  // The 4-byte reserved values of groups 2, 3, 5 and 7 in file order.
+  std::vector<std::uint32_t> reservedValues;
+  // Codes that have a font entry, in the order of the file (185 last).
+  std::vector<int> fontOrder;
+};
+
+struct DeviceFileProblem {
+  std::size_t offset = 0;   // byte offset in the file
+  std::string message;      // e.g. "stroke count 60 exceeds 52"
+};
+
+struct DeviceFileDecoded {
+  std::optional<DeviceFileImage> image;  // empty when the file is refused
+  std::vector<DeviceFileProblem> errors; // why it was refused
+};
+
+// Reads the 533-byte fixed part and the stroke font. A file that ends early,
+// a font code outside 32 to 185 or a count above 52 refuses the file: no
+// partial profile is returned.
+[[nodiscard]] DeviceFileDecoded decodeDeviceFile(std::span<const std::uint8_t> bytes);
+
+// Writes the fixed part and the font entries (in `fontOrder`, or code order
+// 32 to 185 when it is empty, ending with 185).
+[[nodiscard]] std::vector<std::uint8_t> encodeDeviceFile(const DeviceFileImage& image);
+
+}  // namespace trellis

@@ -1,0 +1,80 @@
+// The question-and-answer conventions every dialogue follows: where texts
+// go, how prompts and defaults look, how answers are read and converted,
+// warnings and fatal stops.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "session/session.h"
+
+namespace trellis {
+
+// --- Output to consoleOut ---------------------------------------------------
+
+// One free-form record: a blank, then the text.
+void say(Session& session, std::string_view text);
+// An empty line.
+void sayEmpty(Session& session);
+// A prompt: a blank, then the text, the record left open for the answer.
+void prompt(Session& session, std::string_view text);
+// Clears the text screen, but only while answers come from the keyboard.
+void clearPage(Session& session);
+
+// "WARNING (" + routine + ")- " + message, with the bell (code 7) appended
+// in the same record when `bell` is set.
+void warn(Session& session, std::string_view routine, std::string_view message, bool bell);
+
+// Writes the message records (free form) to consoleOut and stops the program:
+// throws FatalStop carrying them. main adds "Stop - Program terminated.".
+[[noreturn]] void fatal(Session& session, std::vector<std::string> records);
+[[noreturn]] void fatal(Session& session, std::string_view record);
+
+// --- Default edits ----------------------------------------------------------
+
+// Iw: right-justified in `width` characters, asterisks when it does not fit.
+[[nodiscard]] std::string editInteger(std::int32_t value, int width);
+// F12.6 when 1.0E-5 < |value| < 10000 or value is 0, otherwise E16.7.
+[[nodiscard]] std::string editLimit(float value);
+// "Y" or "N".
+[[nodiscard]] std::string editYesNo(bool value);
+
+// --- Reading answers --------------------------------------------------------
+
+// Reads one answer record with (Aw): the first `width` characters of the
+// line, blank-padded to `width`. When answerIn runs out the program stops
+// with an end-of-file message naming the replay file.
+[[nodiscard]] std::string readAnswer(Session& session, std::size_t width);
+// (A1): the first character of the line, blank for an empty line.
+[[nodiscard]] char readCharAnswer(Session& session);
+
+// (BN,Iw) applied to the first `digits` characters of an answer text.
+// nullopt when it does not convert. A blank text converts to 0; callers
+// test for blank answers before converting.
+[[nodiscard]] std::optional<std::int32_t> convertInteger(std::string_view answer, int digits);
+// Free-form conversion of an answer into reals or integers (the scratch-file
+// conversion, done in memory). False when the text is rejected: a read
+// error, or fewer values than asked for.
+[[nodiscard]] bool convertReals(std::string_view answer, std::span<float> values);
+[[nodiscard]] bool convertIntegers(std::string_view answer, std::span<std::int32_t> values);
+
+[[nodiscard]] inline bool isBlank(std::string_view text) {
+  return text.find_first_not_of(' ') == std::string_view::npos;
+}
+
+// --- Yes/no families --------------------------------------------------------
+
+// Dialogue questions: blank keeps the default, Y/y yes, N/n no, anything
+// else means ask again.
+enum class YesNoAnswer { keep, yes, no, other };
+[[nodiscard]] YesNoAnswer classifyYesNo(char answer);
+// Session driver questions: only Y and y are yes.
+[[nodiscard]] inline bool isSessionYes(char answer) { return answer == 'Y' || answer == 'y'; }
+// "Keep old title or legend?": only N and n are no.
+[[nodiscard]] inline bool isKeepOldNo(char answer) { return answer == 'N' || answer == 'n'; }
+
+}  // namespace trellis

@@ -1,0 +1,24 @@
+// The state of one run, passed by reference to every routine.
+#pragma once
+
+#include "platform/console.h"
+#include "platform/file_system.h"
+#include "platform/screen.h"
+#include "session/records.h"
+
+namespace trellis {
+
+struct Session {
+  Session(Console& console, FileSystem& files, Screen& screen)
+      : console(console), files(files), screen(screen) {}
+
+  SessionUnits units;
+  GraphDefinition graph;
+  DeviceProfile device;
+
+  Console& console;   // the real console, also while answers are replayed
+  FileSystem& files;
+  Screen& screen;     // the preview's screen
+};
+
+}  // namespace trellis
