@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace trellis {
 
@@ -20,6 +21,8 @@ class Screen {
                              std::int32_t hercules) = 0;
   // Waits for one key press, without echo, and consumes it.
   virtual void waitForKey() = 0;
+  // Names what is shown (the plot file), for back ends that have a title.
+  virtual void setCaption(std::string_view /*caption*/) {}
 };
 
 // A screen that shows nothing and never waits.

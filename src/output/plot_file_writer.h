@@ -1,0 +1,43 @@
+// The plot-file writer: encodes move, draw, text and end records, little-
+// endian, one byte at a time (docs/plot-file-format.md).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "output/plot_channel.h"
+#include "platform/byte_stream.h"
+
+namespace trellis {
+
+// Appends the 4 little-endian bytes of a value.
+void appendLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value);
+void appendLittleEndian(std::vector<std::uint8_t>& out, float value);
+
+class PlotFileWriter final : public PlotChannel {
+ public:
+  // `fileName` names the file in the message of a write failure.
+  PlotFileWriter(ByteSink& sink, std::string fileName) : sink_(sink), fileName_(std::move(fileName)) {}
+
+  // Both throw FatalStop naming the file when the bytes cannot be written.
+  void writePoint(float x, float y, std::uint32_t code) override;
+  void writeText(float x, float y, std::uint32_t code, float size, std::uint32_t direction,
+                 std::string_view chars) override;
+  // The end record: x 1.0, y 1.0, code 0.
+  void writeEnd();
+  // Closes the file, keeping it; throws FatalStop when that fails.
+  void close();
+
+  [[nodiscard]] std::uint64_t bytesWritten() const { return bytesWritten_; }
+
+ private:
+  void put(const std::vector<std::uint8_t>& bytes);
+
+  ByteSink& sink_;
+  std::string fileName_;
+  std::uint64_t bytesWritten_ = 0;
+};
+
+}  // namespace trellis
