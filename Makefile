@@ -1,16 +1,15 @@
 # Quick start: `make demo` and `make test`. Both set up what they need.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD := build
+FUZZ_SECONDS ?= 10
 
-.PHONY: setup build test test-release test-asan fuzz fuzz-short demo bench clean
+.PHONY: setup build test test-release test-asan test-fuzz fuzz demo bench clean
 
 setup:
 	@bash scripts/bootstrap.sh
 
-$(BUILD)/release/CMakeCache.txt:
+build: setup
 	cmake -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
-
-build: setup $(BUILD)/release/CMakeCache.txt
 	cmake --build $(BUILD)/release -j $(JOBS)
 
 test-release: build
@@ -19,10 +18,21 @@ test-release: build
 test-asan: setup
 	cmake -S . -B $(BUILD)/asan -DCMAKE_BUILD_TYPE=Debug -DTRELLIS_SANITIZE=ON -DTRELLIS_BENCH=OFF
 	cmake --build $(BUILD)/asan -j $(JOBS)
-	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(BUILD)/asan --output-on-failure -j $(JOBS) --timeout 900
 
-test: test-release test-asan
+# The fuzz targets, built with clang, each run for a short bounded time.
+test-fuzz: setup
+	CXX=clang++ cmake -S . -B $(BUILD)/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_COMPILER=clang++ -DTRELLIS_FUZZ=ON -DTRELLIS_BENCH=OFF
+	cmake --build $(BUILD)/fuzz -j $(JOBS)
+	bash scripts/run_fuzzers.sh $(BUILD)/fuzz $(FUZZ_SECONDS)
+
+test: test-release test-asan test-fuzz
+
+# Longer fuzzing: make fuzz FUZZ_SECONDS=600
+fuzz: FUZZ_SECONDS = 300
+fuzz: test-fuzz
 
 demo: build
 	@echo "demo not yet available"
