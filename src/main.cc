@@ -1,7 +1,25 @@
-// Stand-in until the session room lands.
+// The trellis program: the real console, file system and screen around one
+// session.
 #include <cstdio>
+#include <exception>
+#include <memory>
+
+#include "platform/posix_file_system.h"
+#include "platform/screen.h"
+#include "platform/terminal_console.h"
+#include "session/pdtrelis.h"
+#include "session/session.h"
 
 int main() {
-  std::puts(" TRELLIS - Engineering Graphics System V2.16");
-  return 0;
+  try {
+    std::unique_ptr<trellis::TerminalConsole> console =
+        trellis::TerminalConsole::forStandardStreams();
+    trellis::PosixFileSystem files;
+    trellis::NullScreen screen;
+    auto session = std::make_unique<trellis::Session>(*console, files, screen);
+    return trellis::runTrellis(*session);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "trellis: internal error: %s\nStop - Program terminated.\n", e.what());
+    return 1;
+  }
 }

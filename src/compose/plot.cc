@@ -1,8 +1,149 @@
-// Stand-in until the composition room lands: draws nothing.
 #include "compose/plot.h"
+
+#include <algorithm>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "compose/axis_mapping.h"
+#include "compose/box.h"
+#include "compose/data_set.h"
+#include "compose/guarded_draw.h"
+#include "compose/legend_key.h"
+#include "compose/linear_axis.h"
+#include "compose/log_axis.h"
+#include "compose/pens.h"
+#include "dialogue/read_data_pair.h"
+#include "fitting/fit.h"
+#include "session/qa.h"
 
 namespace trellis {
 
-void PLOT(Session&, PlotChannel&) {}
+namespace {
+
+constexpr std::string_view kInvalidGraphType = "FATAL ERROR (PLOT)- Invalid graph type.";
+constexpr std::string_view kOpenFailure = "Error opening input file number";
+constexpr std::string_view kFormatError =
+    "FATAL ERROR (PLOT)- Data format error in input data file!\a";
+
+void title(Session& session, float x, float y, float size, std::int32_t direction,
+           const Text127& text, std::int32_t length, PlotChannel& channel, std::int32_t pen) {
+  guardedText(session, x, y, size, directionBytes(direction), text.data(), length, text.size(),
+              channel, pen);
+}
+
+// One axis, linear or logarithmic. axisIsLeft carries no meaning for x.
+void drawAxis(Session& session, const AxisSpec& spec, bool logarithmic, bool axisIsX,
+              bool axisIsLeft, PlotChannel& channel, std::int32_t pen) {
+  const bool hasRightAxis = session.graph.hasRightAxis;
+  if (logarithmic) {
+    PLTLOG(session, spec.firstPower, spec.decades, axisIsX, {spec.grid, spec.gridAtPowersOnly},
+           channel, hasRightAxis, axisIsLeft, spec.reversed, pen);
+    return;
+  }
+  const LinearScale scale{spec.startValue,       spec.endValue, spec.labeledDivisions,
+                          spec.ticksPerDivision, spec.decimals, spec.grid};
+  AXIS(session, axisIsX, scale, channel, hasRightAxis, axisIsLeft, pen);
+}
+
+// Reads the pairs of data set `number` from its start into `points`; stops
+// the program when the file cannot be opened or a pair cannot be read.
+void readSet(Session& session, const DataSetSpec& set, std::int32_t number, PointSet& points) {
+  std::unique_ptr<RecordSource> file = session.files.openText(std::string(set.dataFileName.trimmed()));
+  if (!file) fatal(session, std::string(kOpenFailure) + editInteger(number, 12));
+  DataPairReader reader(set.formatText, set.xBeforeY);
+  std::int32_t count = 0;
+  // As in the dialogue's reading, x and y live across the pairs of one
+  // file: a value a record leaves unset keeps the one before.
+  float x = 0.0f, y = 0.0f;
+  while (count < kMaxPoints) {
+    const ReadStatus status = reader.readDataPair(*file, x, y);
+    if (status == ReadStatus::endOfFile) break;
+    if (status == ReadStatus::error) {
+      file.reset();
+      fatal(session, kFormatError);
+    }
+    points.x[static_cast<std::size_t>(count)] = x;
+    points.y[static_cast<std::size_t>(count)] = y;
+    ++count;
+  }
+  points.count = count;
+}
+
+}  // namespace
+
+LogAxes logAxesOf(std::int32_t graphType) {
+  switch (graphType) {
+    case 1: return {false, false, false};
+    case 2: return {false, true, false};
+    case 3: return {true, false, false};
+    case 4: return {true, true, false};
+    case 5: return {false, false, false};
+    case 6: return {false, false, true};
+    case 7: return {false, true, false};
+    case 8: return {false, true, true};
+    case 9: return {true, false, false};
+    case 10: return {true, false, true};
+    case 11: return {true, true, false};
+    case 12: return {true, true, true};
+    default: return {true, true, true};  // what steps 9 to 11 draw for any other type
+  }
+}
+
+void PLOT(Session& session, PlotChannel& channel) {
+  const GraphDefinition& g = session.graph;
+  const DeviceProfile& d = session.device;
+  const std::int32_t pen = framePen(d.monitorType);
+
+  title(session, d.mainTitleX, d.mainTitleY, d.mainTitleSize, d.mainTitleDirection, g.mainTitle,
+        g.mainTitleLength, channel, pen);
+  title(session, d.subtitleX, d.subtitleY, d.subtitleSize, d.subtitleDirection, g.subtitle,
+        g.subtitleLength, channel, pen);
+  title(session, d.xTitleX, d.xTitleY, d.xTitleSize, d.xTitleDirection, g.xTitle, g.xTitleLength,
+        channel, pen);
+  title(session, d.leftYTitleX, d.leftYTitleY, d.yTitleSize, d.yTitleDirection, g.leftYTitle,
+        g.leftYTitleLength, channel, pen);
+  if (g.hasRightAxis) {
+    title(session, d.rightYTitleX, d.rightYTitleY, d.yTitleSize, d.yTitleDirection, g.rightYTitle,
+          g.rightYTitleLength, channel, pen);
+  }
+  BOX(session, d.frameCorner1, d.frameCorner2, d.frameCorner3, d.frameCorner4, channel, pen);
+
+  // No more sets than the graph definition holds are ever read.
+  const std::int32_t setCount = std::min<std::int32_t>(g.dataSetCount, kMaxDataSets);
+  if (setCount > 0 && g.legendWanted) {
+    PLTKEY(session, std::span<const DataSetSpec>(g.dataSets), setCount, channel);
+  }
+
+  const LogAxes logs = logAxesOf(g.graphType);
+  drawAxis(session, g.xAxis, logs.x, true, true, channel, pen);
+  drawAxis(session, g.leftAxis, logs.leftY, false, true, channel, pen);
+  if (g.hasRightAxis) drawAxis(session, g.rightAxis, logs.rightY, false, false, channel, pen);
+
+  if (setCount <= 0) return;
+  if (g.graphType < 1 || g.graphType > 12) fatal(session, kInvalidGraphType);
+
+  PointSet points;
+  for (std::int32_t i = 1; i <= setCount; ++i) {
+    const DataSetSpec& set = g.dataSets[static_cast<std::size_t>(i - 1)];
+    const std::int32_t colour = setPen(d.monitorType, i);
+    readSet(session, set, i, points);
+
+    const bool onLeft = !g.hasRightAxis || set.onLeftAxis;
+    const AxisSpec& x = g.xAxis;
+    const AxisSpec& y = onLeft ? g.leftAxis : g.rightAxis;
+    const AxisMapping axes{x.endValue,   x.startValue, y.endValue,   y.startValue,
+                           x.decades,    y.decades,    logs.x,       onLeft ? logs.leftY : logs.rightY,
+                           x.firstPower, y.firstPower, x.reversed,   y.reversed};
+    if (set.method != 5 && set.method != 7) {
+      PLTDTA(session, points, points.count, set.method, set.symbolCode, axes, channel,
+             set.symbolEvery, colour);
+    }
+    if (set.method >= 4) {
+      FIT(session, i, points, points.count, set.method, axes, set.polynomialOrder,
+          set.extendToEdges, channel, set.smoothing, set.slidingPoints, colour);
+    }
+  }
+}
 
 }  // namespace trellis

@@ -39,6 +39,27 @@ struct DeviceFileDecoded {
   std::vector<DeviceFileProblem> errors; // why it was refused
 };
 
+// One 4-byte value of the fixed part (bytes 49 to 532). `name` is the field's
+// name in the DeviceProfile; the frame corners, the legend slots and the
+// four title lengths are arrays, told apart by `index` (-1 for a scalar,
+// 0 and 1 for a corner's x and y). Reserved values have no accessors and
+// `index` counts them in file order (DeviceFileImage::reservedValues).
+enum class DeviceFieldKind { kReal, kInteger, kCode, kReserved };
+struct DeviceFieldInfo {
+  const char* name;
+  int index;
+  std::size_t offset;
+  DeviceFieldKind kind;
+  int group;  // 1 to 7
+  std::uint32_t (*get)(const DeviceProfile&);   // the value's four bytes, little-endian order
+  void (*set)(DeviceProfile&, std::uint32_t);
+};
+
+// Every 4-byte value of the fixed part in file order.
+[[nodiscard]] std::span<const DeviceFieldInfo> deviceFileFields();
+
+inline constexpr std::size_t kDeviceReservedValueCount = 18;
+
 // Reads the 533-byte fixed part and the stroke font. A file that ends early,
 // a font code outside 32 to 185 or a count above 52 refuses the file: no
 // partial profile is returned.

@@ -1,0 +1,223 @@
+#include "dialogue/data_file.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "dialogue/read_data_pair.h"
+#include "format/editing.h"
+#include "session/qa.h"
+
+namespace trellis {
+
+namespace {
+
+constexpr std::string_view kRoutine = "GETDTA";
+constexpr std::string_view kFreeFormText = "*";
+constexpr std::string_view kFirstColumns = "COL 1 2";
+
+bool isFreeForm(const Text127& text) { return text == Text127(kFreeFormText); }
+bool isColumnFormat(const Text127& text) { return text.view().substr(0, 3) == "COL"; }
+
+// Columns a and b of a column-format text; false when they are not a valid
+// pair 1 <= a < b <= 99.
+bool readColumns(const Text127& text, std::int32_t& a, std::int32_t& b) {
+  TextVariableSource source(text.view());
+  if (formatRead("(3X,2I2)", {&a, &b}, source) != ReadStatus::ok) return false;
+  return a >= 1 && a < b && b <= 99;
+}
+
+void askSide(Session& session, DataSetSpec& set) {
+  for (;;) {
+    sayEmpty(session);
+    prompt(session, std::string("Would you like the data scaled for the left or right y-axis? [") +
+                        (set.onLeftAxis ? "L" : "R") + "]: ");
+    switch (readCharAnswer(session)) {
+      case ' ':
+        return;
+      case 'R':
+      case 'r':
+        set.onLeftAxis = false;
+        return;
+      case 'L':
+      case 'l':
+        set.onLeftAxis = true;
+        return;
+      default:
+        break;
+    }
+  }
+}
+
+void askSpecialFormat(Session& session, DataSetSpec& set) {
+  if (!isFreeForm(set.formatText) && !isColumnFormat(set.formatText)) {
+    sayEmpty(session);
+    formatWrite("(1X,'Current Format- ',A64)", {WriteItem(set.formatText.view())},
+                *session.units.consoleOut);
+    prompt(session, "Keep old FORMAT? [Y]: ");
+    const char answer = readCharAnswer(session);
+    if (answer != 'N' && answer != 'n') return;
+  }
+  sayEmpty(session);
+  prompt(session, "Enter Format statement (INCLUDE PARENTHESIS): ");
+  set.formatText.assign(readAnswer(session, 127));
+}
+
+void askColumns(Session& session, DataSetSpec& set) {
+  std::int32_t a = 1, b = 2;
+  // A user format that merely begins with COL has no columns to offer.
+  if (!isColumnFormat(set.formatText) || !readColumns(set.formatText, a, b)) {
+    set.formatText.assign(kFirstColumns);
+    a = 1;
+    b = 2;
+  }
+  for (;;) {
+    sayEmpty(session);
+    prompt(session, "What two columns are your data values in? [" + editInteger(a, 2) + "," +
+                        editInteger(b, 2) + "]: ");
+    const std::string answer = readAnswer(session, 127);
+    if (isBlank(answer)) return;
+    std::int32_t pq[2] = {0, 0};
+    if (convertIntegers(answer, pq) && pq[0] >= 1 && pq[0] <= 99 && pq[1] >= 1 && pq[1] <= 99 &&
+        pq[0] != pq[1]) {
+      a = std::min(pq[0], pq[1]);
+      b = std::max(pq[0], pq[1]);
+      set.formatText.assign("COL" + editInteger(a, 2) + editInteger(b, 2));
+      return;
+    }
+    warn(session, kRoutine, "Invalid column numbers!", false);
+    sayEmpty(session);
+  }
+}
+
+void askFormatKind(Session& session, DataSetSpec& set) {
+  const char current = isColumnFormat(set.formatText) ? 'C' : isFreeForm(set.formatText) ? 'F' : 'S';
+  sayEmpty(session);
+  say(session, "Data file format: F)ree form or general format");
+  say(session, "                  C)olumn format");
+  say(session, "                  S)pecial format");
+  sayEmpty(session);
+  prompt(session, std::string("       Selection: (F, C, or S) [") + current + "]: ");
+  char kind = readCharAnswer(session);
+  if (kind == ' ') kind = current;
+  switch (kind) {
+    case 'S':
+    case 's':
+      askSpecialFormat(session, set);
+      break;
+    case 'C':
+    case 'c':
+      askColumns(session, set);
+      break;
+    default:
+      set.formatText.assign(kFreeFormText);
+      break;
+  }
+}
+
+void askOrder(Session& session, DataSetSpec& set) {
+  for (;;) {
+    sayEmpty(session);
+    prompt(session, "Are X values before Y values in each row of the data file? [" +
+                        editYesNo(set.xBeforeY) + "]: ");
+    switch (classifyYesNo(readCharAnswer(session))) {
+      case YesNoAnswer::keep:
+        return;
+      case YesNoAnswer::yes:
+        set.xBeforeY = true;
+        return;
+      case YesNoAnswer::no:
+        set.xBeforeY = false;
+        return;
+      case YesNoAnswer::other:
+        break;
+    }
+  }
+}
+
+// Steps 2 to 4 of the dialogue: a name whose file opens.
+std::unique_ptr<RecordSource> askFileName(Session& session, DataSetSpec& set) {
+  for (;;) {
+    sayEmpty(session);
+    prompt(session, "Data file name [" + std::string(set.dataFileName.trimmed()) + "]: ");
+    const std::string answer = readAnswer(session, 127);
+    if (!isBlank(answer)) set.dataFileName.assign(answer);
+    addDefaultExtension(set.dataFileName);
+    auto file = session.files.openText(std::string(set.dataFileName.trimmed()));
+    if (file) return file;
+    say(session, "Error opening input file. Try again...");
+    sayEmpty(session);
+    set.dataFileName.assign(".DAT");
+  }
+}
+
+}  // namespace
+
+DataScan scanDataFile(RecordSource& file, const Text127& formatText, bool xBeforeY,
+                      const std::function<void(std::int32_t, float, float)>& onPair) {
+  DataPairReader reader(formatText, xBeforeY);
+  DataScan scan;
+  // x and y live across pairs: a value a record leaves unset keeps the last.
+  float x = 0.0f, y = 0.0f;
+  for (std::int32_t i = 1; i <= kMaxPoints + 1; ++i) {
+    const ReadStatus status = reader.readDataPair(file, x, y);
+    if (status == ReadStatus::endOfFile) break;
+    if (status == ReadStatus::error) {
+      scan.readError = true;
+      break;
+    }
+    if (i == kMaxPoints + 1) {
+      scan.moreThanMaximum = true;
+      break;
+    }
+    DataRange& r = scan.range;
+    if (i == 1) {
+      r = {x, x, y, y};
+    } else {
+      if (x > r.largestX) r.largestX = x;
+      if (x < r.smallestX) r.smallestX = x;
+      if (y > r.largestY) r.largestY = y;
+      if (y < r.smallestY) r.smallestY = y;
+    }
+    scan.pairs = i;
+    if (onPair) onPair(i, x, y);
+  }
+  return scan;
+}
+
+void addDefaultExtension(Text127& name) {
+  if (name.view().find('.') != std::string_view::npos) return;
+  constexpr std::string_view kExtension = ".DAT";
+  const std::size_t last = name.lastNonBlank();
+  if (last + kExtension.size() > name.size()) return;
+  std::copy(kExtension.begin(), kExtension.end(), name.data() + last);
+}
+
+void GETDTA(Session& session, std::int32_t dataSetNumber, bool hasRightAxis, DataRange& range,
+            DataSetSpec& set) {
+  say(session, "Entering information for data set: " + editInteger(dataSetNumber, 2));
+  for (;;) {
+    const std::unique_ptr<RecordSource> file = askFileName(session, set);
+    if (hasRightAxis) {
+      askSide(session, set);
+    } else {
+      set.onLeftAxis = true;
+    }
+    askFormatKind(session, set);
+    askOrder(session, set);
+
+    const DataScan scan = scanDataFile(*file, set.formatText, set.xBeforeY);
+    if (scan.readError) {
+      say(session, "WARNING (GETDTA) - Data not in correct format!\a");
+      continue;
+    }
+    if (scan.moreThanMaximum) {
+      warn(session, kRoutine, "Maximum # of pairs read and End-of-File not reached!", false);
+      say(session, "                - All of your data may not be plotted for this data group!\a");
+    }
+    if (scan.pairs > 0) range = scan.range;
+    return;
+  }
+}
+
+}  // namespace trellis

@@ -1,0 +1,195 @@
+// freeRead and freeWrite: free-form input and output.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <variant>
+
+#include "format/editing.h"
+#include "format/numeric_input.h"
+#include "format/numeric_output.h"
+
+namespace trellis {
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool endsValue(char c) { return isBlank(c) || c == ',' || c == '/'; }
+
+bool assignValue(std::string_view token, const ReadItem& item) {
+  if (auto* const* i = std::get_if<std::int32_t*>(&item)) {
+    NumberScanner scanner(true);
+    for (char c : token) {
+      if (!scanner.feed(c)) return false;
+    }
+    std::int32_t v = 0;
+    if (!scanner.finishInteger(v)) return false;
+    **i = v;
+    return true;
+  }
+  if (auto* const* f = std::get_if<float*>(&item)) {
+    NumberScanner scanner(false);
+    for (char c : token) {
+      if (!scanner.feed(c)) return false;
+    }
+    float v = 0.0f;
+    if (!scanner.finishReal(v, 0, 0)) return false;
+    **f = v;
+    return true;
+  }
+  const TextRef& text = std::get<TextRef>(item);
+  for (std::size_t k = 0; k < text.length; ++k) text.data[k] = k < token.size() ? token[k] : ' ';
+  return true;
+}
+
+// A text value in apostrophes, two apostrophes standing for one. REQUIRES:
+// record[pos] is the opening apostrophe. False when the record ends first.
+bool quotedText(const std::string& record, std::size_t& pos, std::string& out) {
+  out.clear();
+  for (std::size_t i = pos + 1; i < record.size(); ++i) {
+    if (record[i] != '\'') {
+      out.push_back(record[i]);
+    } else if (i + 1 < record.size() && record[i + 1] == '\'') {
+      out.push_back('\'');
+      ++i;
+    } else {
+      pos = i + 1;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+ReadStatus freeRead(std::span<const ReadItem> items, RecordSource& source) {
+  std::string record;
+  // Every free-form read begins with a new record.
+  if (ReadStatus s = source.nextRecord(record); s != ReadStatus::ok) return s;
+  std::size_t pos = 0;
+  std::size_t next = 0;
+  std::string quoted;
+  while (next < items.size()) {
+    while (pos < record.size() && isBlank(record[pos])) ++pos;
+    if (pos == record.size()) {
+      // The end of a record separates values like a blank.
+      if (ReadStatus s = source.nextRecord(record); s != ReadStatus::ok) return s;
+      pos = 0;
+      continue;
+    }
+    const char c = record[pos];
+    if (c == ',') {  // a null value: the item keeps its value
+      ++next;
+      ++pos;
+      continue;
+    }
+    if (c == '/') return ReadStatus::ok;  // the items not yet read keep theirs
+
+    std::string_view token;
+    if (c == '\'' && std::holds_alternative<TextRef>(items[next])) {
+      if (!quotedText(record, pos, quoted)) return ReadStatus::error;
+      token = quoted;
+    } else {
+      const std::size_t start = pos;
+      while (pos < record.size() && !endsValue(record[pos])) ++pos;
+      token = std::string_view(record).substr(start, pos - start);
+    }
+
+    // r*c: r copies of c; r* alone: r null values.
+    std::int64_t repeat = 1;
+    if (const std::size_t star = token.find('*'); star != std::string_view::npos && star > 0) {
+      std::int64_t r = 0;
+      bool digits = true;
+      for (std::size_t k = 0; k < star && digits; ++k) {
+        digits = token[k] >= '0' && token[k] <= '9';
+        if (digits && r <= static_cast<std::int64_t>(items.size())) r = r * 10 + (token[k] - '0');
+      }
+      if (digits) {
+        if (r == 0) return ReadStatus::error;
+        repeat = r;
+        token = token.substr(star + 1);
+      }
+    }
+    const std::size_t count =
+        static_cast<std::size_t>(std::min<std::int64_t>(repeat, static_cast<std::int64_t>(items.size() - next)));
+    if (token.empty() && repeat > 1) {
+      next += count;
+    } else if (token.empty() && c != '\'') {
+      ++next;  // "1*": one null value
+    } else {
+      for (std::size_t k = 0; k < count; ++k) {
+        if (!assignValue(token, items[next++])) return ReadStatus::error;
+      }
+    }
+    // One comma, with blanks around it, separates this value from the next.
+    while (pos < record.size() && isBlank(record[pos])) ++pos;
+    if (pos < record.size() && record[pos] == ',') ++pos;
+  }
+  // Values left in the record after the last item are skipped.
+  return ReadStatus::ok;
+}
+
+ReadStatus freeRead(std::initializer_list<ReadItem> items, RecordSource& source) {
+  return freeRead(std::span<const ReadItem>(items.begin(), items.size()), source);
+}
+
+namespace {
+
+// Builds free-form records: each begins with one blank and holds at most 80
+// characters.
+class FreeRecordWriter {
+ public:
+  static constexpr std::size_t kRecordLength = 80;
+  static constexpr std::size_t kIntegerWidth = 12;
+
+  explicit FreeRecordWriter(RecordSink& sink) : sink_(sink) {}
+
+  // Texts run on character by character into further records.
+  void text(std::string_view s) {
+    for (char c : s) {
+      if (record_.size() == kRecordLength) flush();
+      record_.push_back(c);
+    }
+  }
+  // A field is not split: it starts a new record when it does not fit.
+  void field(const std::string& s) {
+    if (record_.size() + s.size() > kRecordLength && record_.size() > 1) flush();
+    record_ += s;
+  }
+  void finish() { sink_.writeRecord(record_, false); }
+
+ private:
+  void flush() {
+    sink_.writeRecord(record_, false);
+    record_.assign(1, ' ');
+  }
+
+  RecordSink& sink_;
+  std::string record_ = " ";
+};
+
+}  // namespace
+
+void freeWrite(std::span<const WriteItem> items, RecordSink& sink) {
+  if (items.empty()) {
+    sink.writeRecord("", false);
+    return;
+  }
+  FreeRecordWriter out(sink);
+  for (const WriteItem& item : items) {
+    if (const auto* i = std::get_if<std::int32_t>(&item)) {
+      out.field(editInteger(*i, FreeRecordWriter::kIntegerWidth, 0, false, OutputMode{}));
+    } else if (const auto* f = std::get_if<float>(&item)) {
+      // Reals, which the program itself never writes in free form, go out
+      // as under 1PG15.7.
+      out.field(editGeneral(*f, 15, 7, 0, OutputMode{false, 1}));
+    } else {
+      out.text(std::get<std::string_view>(item));
+    }
+  }
+  out.finish();
+}
+
+void freeWrite(std::initializer_list<WriteItem> items, RecordSink& sink) {
+  freeWrite(std::span<const WriteItem>(items.begin(), items.size()), sink);
+}
+
+}  // namespace trellis

@@ -1,0 +1,32 @@
+// The file system of a real run on a POSIX host.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace trellis {
+
+// The name under which an existing file is found: the path itself when it
+// exists, otherwise the entry of its folder whose name matches the last
+// path component without regard to case (the first in name order when
+// several do). nullopt when neither exists.
+[[nodiscard]] std::optional<std::string> findExistingFile(const std::string& path);
+
+class PosixFileSystem final : public FileSystem {
+ public:
+  // Text files are read one line at a time, of any length, never the whole
+  // file at once. Lines may end in LF or CR LF; a Ctrl-Z ends the text.
+  std::unique_ptr<RecordSource> openText(const std::string& path) override;
+  std::unique_ptr<ByteSource> openBinary(const std::string& path) override;
+  // Buffered: a write error (disk full) shows in the result of a later
+  // write or, at the latest, of close().
+  std::unique_ptr<ByteSink> create(const std::string& path) override;
+  bool remove(const std::string& path) override;
+  // /dev/null, opened for writing.
+  std::unique_ptr<RecordSink> openNullDevice() override;
+};
+
+}  // namespace trellis

@@ -1,0 +1,45 @@
+// The console of a real run: standard output for the dialogue, standard
+// error for the lines of a fatal stop, standard input as the keyboard.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string_view>
+
+#include "platform/console.h"
+
+namespace trellis {
+
+// Whether the user's locale (LC_CTYPE from the environment) uses UTF-8.
+[[nodiscard]] bool localeUsesUtf8();
+
+class TerminalConsole final : public Console {
+ public:
+  // The streams stay owned by the caller and must outlive the console.
+  // `utf8`: texts are turned into UTF-8 on the way out and typed UTF-8 back
+  // into code page 437; otherwise bytes pass unchanged. `clearWithAnsi`:
+  // the screen is cleared with ANSI sequences, wanted only when `out` is a
+  // terminal.
+  TerminalConsole(std::FILE* in, std::FILE* out, std::FILE* err, bool utf8, bool clearWithAnsi);
+  ~TerminalConsole() override;
+
+  // The process's own streams, with the locale and terminal checks.
+  [[nodiscard]] static std::unique_ptr<TerminalConsole> forStandardStreams();
+
+  void writeRecord(std::string_view cp437Record, bool open) override;
+  void clearTextScreen() override;
+  void writeErrorLine(std::string_view cp437Line) override;
+  RecordSource& keyboard() override;
+
+ private:
+  class Keyboard;
+
+  std::FILE* out_;
+  std::FILE* err_;
+  bool utf8_;
+  bool clearWithAnsi_;
+  bool lineOpen_ = false;  // an open prompt stands on the current line
+  std::unique_ptr<Keyboard> keyboard_;
+};
+
+}  // namespace trellis

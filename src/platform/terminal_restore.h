@@ -1,0 +1,39 @@
+// Puts a terminal back as it was, on every way out of the code that changed
+// it: the end of a scope (a normal return or an exception such as a fatal
+// stop) and SIGINT or SIGTERM, whose handler restores every terminal still
+// changed and then raises the signal again with the handling it had before.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <termios.h>
+
+namespace trellis {
+
+class TerminalRestore {
+ public:
+  // Remembers the settings of `fd` when it is a terminal (tcgetattr) and
+  // the bytes that undo what the caller is about to write to it (`undo`, at
+  // most 63 bytes, such as leaving the alternate screen). Restores are
+  // undone in the reverse order of construction.
+  TerminalRestore(int fd, std::string_view undo);
+  // Restores the settings, writes the undo bytes.
+  ~TerminalRestore();
+
+  TerminalRestore(const TerminalRestore&) = delete;
+  TerminalRestore& operator=(const TerminalRestore&) = delete;
+
+  // Whether the settings could be read, and so will be put back.
+  [[nodiscard]] bool hasSettings() const { return hasSettings_; }
+  // The settings as they were at construction.
+  [[nodiscard]] const termios& saved() const { return saved_; }
+
+ private:
+  int fd_;
+  std::string undo_;
+  int slot_ = -1;  // the signal handler's record of this terminal; -1 when all were taken
+  bool hasSettings_ = false;
+  termios saved_{};
+};
+
+}  // namespace trellis

@@ -1,0 +1,121 @@
+#include "session/iniplt.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "session/device_file.h"
+#include "session/qa.h"
+
+namespace trellis {
+
+namespace {
+
+constexpr std::int32_t kMaxTextLength = 127;
+constexpr std::int32_t kFirstGraphType = 1;
+constexpr std::int32_t kLastGraphType = 12;
+
+void sayCannotOpen(Session& session) {
+  sayEmpty(session);
+  say(session, "ERROR (INIPLT)- Cannot open \"" + std::string(kDriverFileName) + "\"");
+  say(session, "              - Driver set unavailable on default drive.");
+}
+
+// Asks until the answer is not blank; returns the path it names.
+std::string askDriverLocation(Session& session) {
+  for (;;) {
+    sayEmpty(session);
+    prompt(session, "Enter full path name where \"" + std::string(kDriverFileName) +
+                        "\" is located: ");
+    const std::string answer = readAnswer(session, 127);
+    const std::size_t last = answer.find_last_not_of(' ');
+    if (last != std::string::npos) return driverPathFromAnswer(answer.substr(0, last + 1));
+  }
+}
+
+// The whole file; a driver file is a few dozen kilobytes at most.
+std::vector<std::uint8_t> readAll(Session& session, ByteSource& source, const std::string& path) {
+  std::vector<std::uint8_t> bytes;
+  std::array<std::uint8_t, 4096> chunk{};
+  for (;;) {
+    const std::size_t n = source.read(chunk);
+    bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n));
+    if (source.failed()) {
+      fatal(session, path + ": byte " + std::to_string(bytes.size()) + ": cannot be read");
+    }
+    if (n == 0) return bytes;
+  }
+}
+
+void clampAbove(Session& session, const char* name, std::int32_t& value, std::int32_t limit) {
+  if (value <= limit) return;
+  warn(session, "INIPLT",
+       std::string(kDriverFileName) + ": " + name + " " + std::to_string(value) + " exceeds " +
+           std::to_string(limit) + ", using " + std::to_string(limit),
+       false);
+  value = limit;
+}
+
+void clampGraphType(Session& session, const char* name, std::int32_t& value) {
+  if (value >= kFirstGraphType && value <= kLastGraphType) return;
+  const std::int32_t used = value < kFirstGraphType ? kFirstGraphType : kLastGraphType;
+  warn(session, "INIPLT",
+       std::string(kDriverFileName) + ": " + name + " " + std::to_string(value) +
+           " outside 1 to 12, using " + std::to_string(used),
+       false);
+  value = used;
+}
+
+}  // namespace
+
+std::string driverPathFromAnswer(std::string_view answer) {
+  std::string path(answer);
+  if (answer.size() == 1) return path + "/" + std::string(kDriverFileName);
+  const char end = answer.back();
+  if (end != '/' && end != '\\') path.push_back('/');
+  return path + std::string(kDriverFileName);
+}
+
+void clampDeviceLimits(Session& session, DeviceProfile& device) {
+  clampAbove(session, "dataSetMax", device.dataSetMax, kMaxDataSets);
+  clampAbove(session, "main title max", device.mainTitleMaxLength, kMaxTextLength);
+  clampAbove(session, "subtitle max", device.subtitleMaxLength, kMaxTextLength);
+  clampAbove(session, "x title max", device.xTitleMaxLength, kMaxTextLength);
+  clampAbove(session, "y title max", device.yTitleMaxLength, kMaxTextLength);
+  clampAbove(session, "legendMaxLength", device.legendMaxLength, kMaxTextLength);
+  clampGraphType(session, "graphTypeMin", device.graphTypeMin);
+  clampGraphType(session, "graphTypeMax", device.graphTypeMax);
+}
+
+void INIPLT(Session& session, Text40& description) {
+  std::string path(kDriverFileName);
+  std::unique_ptr<ByteSource> source = session.files.openBinary(path);
+  while (!source) {
+    // Every failed attempt says so again, the default drive included.
+    sayCannotOpen(session);
+    path = askDriverLocation(session);
+    source = session.files.openBinary(path);
+  }
+
+  sayEmpty(session);
+  say(session, "Installing driver.  Please wait...");
+  sayEmpty(session);
+
+  const std::vector<std::uint8_t> bytes = readAll(session, *source, path);
+  source.reset();
+  DeviceFileDecoded decoded = decodeDeviceFile(bytes);
+  if (!decoded.image) {
+    const DeviceFileProblem problem =
+        decoded.errors.empty() ? DeviceFileProblem{0, "not a driver file"} : decoded.errors.front();
+    fatal(session, path + ": byte " + std::to_string(problem.offset) + ": " + problem.message);
+  }
+
+  DeviceProfile& profile = decoded.image->profile;
+  clampDeviceLimits(session, profile);
+  profile.screenWidth = session.device.screenWidth;
+  profile.screenHeight = session.device.screenHeight;
+  session.device = profile;
+  description = session.device.description;
+}
+
+}  // namespace trellis

@@ -1,0 +1,56 @@
+// PDTRELIS: the run from the banner to the closing words.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "format/fixed_text.h"
+#include "output/plot_channel.h"
+#include "session/session.h"
+
+namespace trellis {
+
+inline constexpr std::string_view kReplayFileName = "TRELLIS.AUT";
+
+// The graph setup dialogue and the plot composition the session loop runs:
+// GRAPH1 and PLOT in the program, stand-ins in tests of the loop itself.
+struct SessionRoutines {
+  std::function<void(Session&)> graphSetup;
+  std::function<void(Session&, PlotChannel&)> plot;
+};
+[[nodiscard]] SessionRoutines programRoutines();
+
+// Runs the whole session: start-up, the plot-file loop, the closing words.
+// A fatal condition leaves as FatalStop, the current plot file as it
+// stands (without its end record).
+void PDTRELIS(Session& session);
+void PDTRELIS(Session& session, const SessionRoutines& routines);
+
+// What main does: PDTRELIS, and on a fatal stop the screen back in text mode
+// when a preview was showing, the stop's lines on the error stream (unless
+// the console already showed them) and "Stop - Program terminated.".
+// Returns the exit status: 0 for a normal end, 1 after a fatal stop.
+[[nodiscard]] int runTrellis(Session& session);
+[[nodiscard]] int runTrellis(Session& session, const SessionRoutines& routines);
+
+// The screen that a monitor type of the device profile stands for.
+struct MonitorMode {
+  std::string_view line;        // written after "Configured for:"
+  std::int32_t screenWidth = 0; // 0: no preview (monochrome without graphics)
+  std::int32_t screenHeight = 0;
+  std::int32_t previewMode = 0;
+  std::int32_t textMode = 0;
+};
+// nullopt for a monitor type outside 1 to 6.
+[[nodiscard]] std::optional<MonitorMode> monitorMode(std::int32_t monitorType);
+
+// The plot file name from a typed answer: as typed when it holds a period,
+// otherwise with ".PLT" after its last non-blank character (a blank answer
+// gives ".PLT"). nullopt when the 127-character field has no room left for
+// the extension.
+[[nodiscard]] std::optional<Text127> plotFileName(const Text127& answer);
+
+}  // namespace trellis

@@ -1,0 +1,158 @@
+#include "session/qa.h"
+
+#include <algorithm>
+#include <string>
+
+#include "format/editing.h"
+#include "format/record_io.h"
+#include "session/fatal_stop.h"
+
+namespace trellis {
+
+namespace {
+
+constexpr char kBell = '\a';
+
+RecordSink& out(Session& session) { return *session.units.consoleOut; }
+
+// What the user is told when the answers run out. The replay file is the
+// usual case; a keyboard at its end (standard input closed) is the other.
+std::string endOfAnswersLine(const Session& session) {
+  if (session.units.answersFromKeyboard) {
+    return "End of input: the keyboard has no answer left for this question.";
+  }
+  return "End of file on TRELLIS.AUT: the replay file has no answer left for this question.";
+}
+
+std::string readErrorLine(const Session& session) {
+  if (session.units.answersFromKeyboard) return "Read error on the keyboard.";
+  return "Read error on TRELLIS.AUT: the replay file cannot be read.";
+}
+
+std::string edited(const std::string& format, const WriteItem& item) {
+  StringRecordSink sink;
+  formatWrite(format, {item}, sink);
+  std::string text = sink.transcript();
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+void say(Session& session, std::string_view text) { freeWrite({WriteItem(text)}, out(session)); }
+
+void sayEmpty(Session& session) { freeWrite(std::span<const WriteItem>{}, out(session)); }
+
+void prompt(Session& session, std::string_view text) {
+  std::string record;
+  record.reserve(text.size() + 1);
+  record.push_back(' ');
+  record.append(text);
+  out(session).writeRecord(record, true);
+}
+
+void clearPage(Session& session) {
+  if (session.units.answersFromKeyboard) session.console.clearTextScreen();
+}
+
+void warn(Session& session, std::string_view routine, std::string_view message, bool bell) {
+  std::string text = "WARNING (";
+  text.append(routine);
+  text.append(")- ");
+  text.append(message);
+  if (bell) text.push_back(kBell);
+  say(session, text);
+}
+
+void fatal(Session& session, std::vector<std::string> records) {
+  for (const std::string& record : records) say(session, record);
+  const bool shown = session.units.consoleOut == static_cast<RecordSink*>(&session.console);
+  throw FatalStop(std::move(records), shown);
+}
+
+void fatal(Session& session, std::string_view record) {
+  fatal(session, std::vector<std::string>{std::string(record)});
+}
+
+std::string editInteger(std::int32_t value, int width) {
+  return edited("(I" + std::to_string(width) + ")", WriteItem(value));
+}
+
+std::string editLimit(float value) {
+  const float magnitude = value < 0.0f ? -value : value;
+  const bool fixedRange = value == 0.0f || (magnitude > 1.0e-5f && magnitude < 10000.0f);
+  return edited(fixedRange ? "(F12.6)" : "(E16.7)", WriteItem(value));
+}
+
+std::string editYesNo(bool value) { return value ? "Y" : "N"; }
+
+std::string readAnswer(Session& session, std::size_t width) {
+  std::string record;
+  switch (session.units.answerIn->nextRecord(record)) {
+    case ReadStatus::ok:
+      break;
+    case ReadStatus::endOfFile:
+      fatal(session, endOfAnswersLine(session));
+    case ReadStatus::error:
+      fatal(session, readErrorLine(session));
+  }
+  // (Aw) into a text of width w: the first w characters, blank-padded.
+  record.resize(width, ' ');
+  return record;
+}
+
+char readCharAnswer(Session& session) { return readAnswer(session, 1)[0]; }
+
+std::optional<std::int32_t> convertInteger(std::string_view answer, int digits) {
+  std::int32_t value = 0;
+  TextVariableSource source(answer);
+  const std::string format = "(BN,I" + std::to_string(digits) + ")";
+  if (formatRead(format, {ReadItem(&value)}, source) != ReadStatus::ok) return std::nullopt;
+  return value;
+}
+
+namespace {
+
+// The answer as the one free-form record it would be in a scratch file.
+// The values read replace the callers' only when the whole read succeeds;
+// items passed over by a null value or a slash keep the callers' values.
+template <typename T>
+bool convertFree(std::string_view answer, std::span<T> values) {
+  std::vector<T> scratch(values.begin(), values.end());
+  std::vector<ReadItem> items;
+  items.reserve(scratch.size());
+  for (T& v : scratch) items.emplace_back(&v);
+  const std::size_t end = answer.find_last_not_of(' ');
+  const std::string_view text = end == std::string_view::npos ? std::string_view{} : answer.substr(0, end + 1);
+  StringRecordSource source({" " + std::string(text)});
+  if (freeRead(items, source) != ReadStatus::ok) return false;
+  std::copy(scratch.begin(), scratch.end(), values.begin());
+  return true;
+}
+
+}  // namespace
+
+bool convertReals(std::string_view answer, std::span<float> values) {
+  return convertFree(answer, values);
+}
+
+bool convertIntegers(std::string_view answer, std::span<std::int32_t> values) {
+  return convertFree(answer, values);
+}
+
+YesNoAnswer classifyYesNo(char answer) {
+  switch (answer) {
+    case ' ':
+      return YesNoAnswer::keep;
+    case 'Y':
+    case 'y':
+      return YesNoAnswer::yes;
+    case 'N':
+    case 'n':
+      return YesNoAnswer::no;
+    default:
+      return YesNoAnswer::other;
+  }
+}
+
+}  // namespace trellis

@@ -1,0 +1,134 @@
+#include "dialogue/read_data_pair.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/session_fakes.h"
+
+namespace trellis {
+namespace {
+
+using testing::MemoryFileSystem;
+
+struct Pair {
+  float x, y;
+  friend bool operator==(const Pair&, const Pair&) = default;
+};
+
+struct Outcome {
+  std::vector<Pair> pairs;
+  ReadStatus last = ReadStatus::ok;
+};
+
+// Reads pairs until the first outcome that is not a pair.
+Outcome readAll(const std::string& contents, std::string_view formatText, bool xBeforeY) {
+  MemoryFileSystem files;
+  files.put("DATA.DAT", contents);
+  auto file = files.openText("DATA.DAT");
+  DataPairReader reader(Text127(formatText), xBeforeY);
+  Outcome outcome;
+  float x = 0, y = 0;
+  for (int guard = 0; guard < 100; ++guard) {
+    outcome.last = reader.readDataPair(*file, x, y);
+    if (outcome.last != ReadStatus::ok) break;
+    outcome.pairs.push_back({x, y});
+  }
+  return outcome;
+}
+
+struct Case {
+  const char* name;
+  std::string_view formatText;
+  bool xBeforeY;
+  std::string contents;
+  std::vector<Pair> pairs;
+  ReadStatus last;
+};
+
+class DataPairReaderTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(DataPairReaderTest, ReadsThePairs) {
+  const Case& c = GetParam();
+  const Outcome outcome = readAll(c.contents, c.formatText, c.xBeforeY);
+  EXPECT_EQ(outcome.pairs, c.pairs);
+  EXPECT_EQ(outcome.last, c.last);
+}
+
+const ReadStatus kEnd = ReadStatus::endOfFile;
+const ReadStatus kError = ReadStatus::error;
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DataPairReaderTest,
+    ::testing::Values(
+        // Free form.
+        Case{"FreeBlanksAndCommas", "*", true, "1 2\n3,4\n 5 , 6 \n", {{1, 2}, {3, 4}, {5, 6}}, kEnd},
+        Case{"FreeYFirst", "*", false, "1 2\n3 4\n", {{2, 1}, {4, 3}}, kEnd},
+        Case{"FreeSecondValueOnNextRecord", "*", true, "1\n2\n3 4\n", {{1, 2}, {3, 4}}, kEnd},
+        Case{"FreeExtraValuesSkipped", "*", true, "1 2 99\n3 4\n", {{1, 2}, {3, 4}}, kEnd},
+        Case{"FreePartialPairDropped", "*", true, "1 2\n3\n", {{1, 2}}, kEnd},
+        Case{"FreeBlankRecordsOnly", "*", true, "\n   \n\n", {}, kEnd},
+        Case{"FreeEmptyFile", "*", true, "", {}, kEnd},
+        Case{"FreeTextHeaderIsError", "*", true, "x y\n1 2\n", {}, kError},
+        Case{"FreeBadValueAfterPairs", "*", true, "1 2\n1.5 abc\n", {{1, 2}}, kError},
+        Case{"FreeExponents", "*", true, "1.5E2 -2.5D-1\n", {{150.0f, -0.25f}}, kEnd},
+        Case{"DosText", "*", true, "1 2\r\n3 4\r\n\x1a", {{1, 2}, {3, 4}}, kEnd},
+        Case{"DosTextCtrlZWithoutLineEnd", "*", true, "1 2\r\n3 4\x1a", {{1, 2}, {3, 4}}, kEnd},
+        // Column format: columns count values, not characters.
+        Case{"ColumnsOneTwo", "COL 1 2", true, "1 2 3\n4 5 6\n", {{1, 2}, {4, 5}}, kEnd},
+        Case{"ColumnsTwoFive", "COL 2 5", true, "1 2 3 4 5 6\n", {{2, 5}}, kEnd},
+        Case{"ColumnsTwoFiveYFirst", "COL 2 5", false, "1 2 3 4 5 6\n", {{5, 2}}, kEnd},
+        Case{"ColumnsCommasAndWideValues", "COL 1 3", true, "100.25,7,-3\n", {{100.25f, -3}}, kEnd},
+        Case{"ColumnsContinueOnNextRecord", "COL 2 3", true, "1 2\n3\n4 5 6\n", {{2, 3}, {5, 6}}, kEnd},
+        Case{"ColumnsTenTwelve", "COL1012", true,
+             "1 2 3 4 5 6 7 8 9 10 11 12 13\n", {{10, 12}}, kEnd},
+        Case{"ColumnsShortLastRecordDropped", "COL 1 3", true, "1 2 3\n4 5\n", {{1, 3}}, kEnd},
+        Case{"ColumnsBadValueInSkippedPartIsFine", "COL 1 2", true, "1 2 abc\n", {{1, 2}}, kEnd},
+        Case{"ColumnsInvalidColumns", "COL 3 2", true, "1 2 3\n", {}, kError},
+        // Special (user) format.
+        Case{"SpecialFixedFields", "(2F5.0)", true, "   15    7\n", {{15, 7}}, kEnd},
+        Case{"SpecialBlanksCountAsZeros", "(2F5.0)", true, "15   7\n", {{15000, 7}}, kEnd},
+        Case{"SpecialBlankNullMode", "(BN,2F5.0)", true, "15   7\n", {{15, 7}}, kEnd},
+        Case{"SpecialLowerCaseAndBlanks", "( 2f10.3 )", true, "1.5,2.5\n", {{1.5f, 2.5f}}, kEnd},
+        Case{"SpecialImpliedDecimals", "(2F5.2)", false, "  125  250\n", {{2.5f, 1.25f}}, kEnd},
+        Case{"SpecialBlankRecordIsZeroPair", "(2F5.0)", true, "\n", {{0, 0}}, kEnd},
+        Case{"SpecialSkipColumns", "(5X,F5.0,5X,F5.0)", true, "AAAAA   10BBBBB   20\n",
+             {{10, 20}}, kEnd},
+        Case{"SpecialOneValuePerRecord", "(F10.0)", true, "1\n2\n3\n", {{1, 2}}, kEnd},
+        Case{"SpecialBadCharacter", "(2F5.0)", true, "  1.x  2.0\n", {}, kError},
+        Case{"SpecialUnparsableFormat", "(2F5.0", true, "1 2\n", {}, kError},
+        Case{"SpecialNoDataDescriptor", "(5X)", true, "1 2\n", {}, kError},
+        Case{"SpecialNotAFormat", "2F5.0", true, "1 2\n", {}, kError}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST(DataPairReaderLongRecordTest, RecordsOfAnyLengthAreReadWhole) {
+  // The pair stands at the far end of a 5000-character record.
+  std::string record(4990, ' ');
+  record += "7 8";
+  const Outcome free = readAll(record + "\n", "*", true);
+  EXPECT_EQ(free.pairs, (std::vector<Pair>{{7, 8}}));
+
+  std::string columns;
+  for (int i = 1; i <= 60; ++i) columns += std::string(80, ' ') + std::to_string(i);
+  const Outcome col = readAll(columns + "\n", "COL5960", true);
+  EXPECT_EQ(col.pairs, (std::vector<Pair>{{59, 60}}));
+}
+
+TEST(RecordCounterTest, NamesTheRecordOfAReadError) {
+  MemoryFileSystem files;
+  files.put("RUN.DAT", "1 2\n3 4\n5 abc\n7 8\n");
+  auto file = files.openText("RUN.DAT");
+  RecordCounter counter(*file);
+  DataPairReader reader(Text127("*"), true);
+  float x = 0, y = 0;
+  ASSERT_EQ(reader.readDataPair(counter, x, y), ReadStatus::ok);
+  ASSERT_EQ(reader.readDataPair(counter, x, y), ReadStatus::ok);
+  ASSERT_EQ(reader.readDataPair(counter, x, y), ReadStatus::error);
+  EXPECT_EQ(counter.count(), 3);
+  EXPECT_EQ(counter.lastRecord(), "5 abc");
+}
+
+}  // namespace
+}  // namespace trellis

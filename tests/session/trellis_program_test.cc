@@ -1,0 +1,102 @@
+// Runs the built trellis program in a folder of its own.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/session_e2e.h"
+#include "support/session_fakes.h"
+
+namespace trellis {
+namespace {
+
+using testing::ProgramRun;
+using testing::TempDir;
+using testing::deviceFileBytes;
+using testing::runTrellisProgram;
+using testing::simplestGraphAnswers;
+using testing::testDeviceProfile;
+
+using Bytes = std::vector<std::uint8_t>;
+const Bytes kEndRecord = {0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0x00};
+
+// One plot file: its name, the dialogue, no preview, no change, no more files.
+std::vector<std::string> onePlotFile(const std::string& name) {
+  std::vector<std::string> answers{name};
+  for (const std::string& a : simplestGraphAnswers()) answers.push_back(a);
+  answers.insert(answers.end(), {"N", "N", "N"});
+  return answers;
+}
+
+std::string dosText(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text + "\x1a";
+}
+
+bool endsWith(const Bytes& bytes, const Bytes& tail) {
+  return bytes.size() >= tail.size() &&
+         std::equal(tail.begin(), tail.end(), bytes.end() - static_cast<std::ptrdiff_t>(tail.size()));
+}
+
+class TrellisProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(testing::trellisProgramPath())) {
+      GTEST_FAIL() << "build the trellis program first: " << testing::trellisProgramPath();
+    }
+    dir.write("TRELLIS.DRV", deviceFileBytes(testDeviceProfile()));
+  }
+  TempDir dir;
+};
+
+TEST_F(TrellisProgram, AReplayedRunWritesACompletePlotFileAndShowsNoQuestions) {
+  // A DOS replay file under a lower-case name.
+  dir.write("trellis.aut", dosText(onePlotFile("OUT")));
+  const ProgramRun run = runTrellisProgram(dir);
+  ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
+  EXPECT_EQ(run.out,
+            "\n TRELLIS - Engineering Graphics System V2.16\n"
+            " Picture from a plot file: trellis-plot F.PLT -o F.svg\n"
+            " For PDF/PNG/PS/HP-GL: trellis-plot -h\n");
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(endsWith(dir.read("OUT.PLT"), kEndRecord));
+  EXPECT_FALSE(dir.exists("TRELLIS.$$$"));
+}
+
+TEST_F(TrellisProgram, TypedAnswersFindTheDriverFileInATypedFolder) {
+  std::filesystem::create_directory(dir.file("drivers"));
+  std::filesystem::rename(dir.file("TRELLIS.DRV"), dir.file("drivers/TRELLIS.DRV"));
+  std::string keyboard = "drivers\n";
+  for (const std::string& a : onePlotFile("typed")) keyboard += a + "\n";
+  const ProgramRun run = runTrellisProgram(dir, keyboard);
+  ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find(" ERROR (INIPLT)- Cannot open \"TRELLIS.DRV\"\n"), std::string::npos);
+  EXPECT_NE(run.out.find(" Configured for: Test plotter"), std::string::npos);
+  EXPECT_NE(run.out.find(" Thank you for trying out TRELLIS!\n"), std::string::npos);
+  EXPECT_EQ(run.out.find("\x1b["), std::string::npos) << "no screen clearing into a pipe";
+  EXPECT_TRUE(endsWith(dir.read("typed.PLT"), kEndRecord));
+}
+
+TEST_F(TrellisProgram, AReplayFileThatRunsOutStopsWithTheReasonOnStandardError) {
+  dir.write("TRELLIS.AUT", "OUT\n");
+  const ProgramRun run = runTrellisProgram(dir);
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_NE(run.err.find("TRELLIS.AUT"), std::string::npos) << run.err;
+  EXPECT_TRUE(run.err.ends_with("Stop - Program terminated.\n")) << run.err;
+  ASSERT_TRUE(dir.exists("OUT.PLT"));
+  EXPECT_FALSE(endsWith(dir.read("OUT.PLT"), kEndRecord));
+  EXPECT_FALSE(dir.exists("TRELLIS.$$$"));
+}
+
+TEST_F(TrellisProgram, AFullDiskStopsNamingThePlotFile) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  std::filesystem::create_symlink("/dev/full", dir.file("FULL.PLT"));
+  dir.write("TRELLIS.AUT", dosText(onePlotFile("FULL")));
+  const ProgramRun run = runTrellisProgram(dir);
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_NE(run.err.find(" FULL.PLT: "), std::string::npos) << run.err;
+  EXPECT_TRUE(run.err.ends_with("Stop - Program terminated.\n")) << run.err;
+}
+
+}  // namespace
+}  // namespace trellis

@@ -1,0 +1,60 @@
+// Helpers for tests that run the built trellis program in a folder of its
+// own: a driver file made from a profile, a temporary folder, and one run.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "session/records.h"
+
+namespace trellis::testing {
+
+// The bytes of a TRELLIS.DRV holding `profile` (reserved values zero; every
+// font code written, in code order).
+[[nodiscard]] std::vector<std::uint8_t> deviceFileBytes(const DeviceProfile& profile);
+
+// A fresh folder under the system's temporary folder, removed with all it
+// holds when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  ~TempDir();
+
+  [[nodiscard]] const std::string& path() const { return path_; }
+  [[nodiscard]] std::string file(std::string_view name) const;
+  void write(std::string_view name, std::string_view contents) const;
+  void write(std::string_view name, const std::vector<std::uint8_t>& contents) const;
+  [[nodiscard]] bool exists(std::string_view name) const;
+  [[nodiscard]] std::vector<std::uint8_t> read(std::string_view name) const;
+
+ private:
+  std::string path_;
+};
+
+struct ProgramRun {
+  int exitStatus = -1;  // -1 when the program did not exit normally
+  std::string out;      // standard output
+  std::string err;      // standard error
+};
+
+// Runs the built trellis program with `folder` as its current folder and
+// `keyboard` as its standard input.
+[[nodiscard]] ProgramRun runTrellisProgram(const TempDir& folder, std::string_view keyboard = {});
+
+// The path of the built trellis program.
+[[nodiscard]] std::string trellisProgramPath();
+
+}  // namespace trellis::testing
+
+namespace trellis::testing {
+
+// The answers the graph setup dialogue takes for the simplest graph (type
+// 1, main title "ABC", no data sets, suggested scaling), in the order it
+// asks them, for runs that go through a whole plot file.
+[[nodiscard]] std::vector<std::string> simplestGraphAnswers();
+
+}  // namespace trellis::testing

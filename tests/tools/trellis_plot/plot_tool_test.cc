@@ -1,0 +1,261 @@
+#include "trellis-plot/plot_tool.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "session/device_file.h"
+#include "tools/trellis_plot/plot_fixtures.h"
+
+namespace trellis::plot {
+namespace {
+
+using testing::ScratchFolder;
+
+struct ToolRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+class PlotTool : public ::testing::Test {
+ protected:
+  // The plot file comes as bytes; the driver is fixtureDevice().
+  ToolRun render(const std::vector<std::uint8_t>& bytes, ToolOptions options) {
+    MemoryByteSource source(bytes);
+    std::istringstream in;
+    std::ostringstream out, err;
+    ToolStreams io{in, out, err};
+    if (options.input.empty()) options.input = folder.path("graph.plt");
+    const int status = renderPlotFile(source, "graph.plt", testing::fixtureDevice(), options, io);
+    return {status, out.str(), err.str()};
+  }
+  ToolRun runTool(const ToolOptions& options, const std::string& standardIn = "") {
+    std::istringstream in(standardIn);
+    std::ostringstream out, err;
+    ToolStreams io{in, out, err};
+    const int status = runPlotTool(options, io);
+    return {status, out.str(), err.str()};
+  }
+  void writeDriver(const std::string& name) {
+    DeviceFileImage image;
+    image.profile = testing::fixtureDevice();
+    image.reservedValues.assign(kDeviceReservedValueCount, 0);
+    folder.write(name, encodeDeviceFile(image));
+  }
+
+  ScratchFolder folder;
+};
+
+TEST_F(PlotTool, OneDecodingWritesEveryOutputAskedFor) {
+  ToolOptions options;
+  options.outputs = {folder.path("a.svg"), folder.path("b.PNG"), folder.path("c.hpgl"),
+                     folder.path("d.txt"), folder.path("e.pdf"), folder.path("f.ps")};
+  const ToolRun run = render(testing::framePlot(), options);
+  EXPECT_EQ(run.status, kExitSuccess);
+  EXPECT_EQ(run.err, "");
+  // No temporary file is left beside the outputs.
+  EXPECT_EQ(folder.names(),
+            (std::vector<std::string>{"a.svg", "b.PNG", "c.hpgl", "d.txt", "e.pdf", "f.ps"}));
+  EXPECT_NE(folder.read("a.svg").find("<svg"), std::string::npos);
+  EXPECT_EQ(folder.read("b.PNG").substr(1, 3), "PNG");
+  EXPECT_EQ(folder.read("c.hpgl").substr(0, 7), "IN;SP1;");
+  EXPECT_EQ(folder.read("e.pdf").substr(0, 5), "%PDF-");
+  EXPECT_EQ(folder.read("f.ps").substr(0, 4), "%!PS");
+  EXPECT_EQ(folder.read("d.txt"),
+            "graph.plt: 6 records, 72 bytes; codes move 3, draw 2, text 4\n"
+            "     #    offset  kind  fields\n"
+            "     1         0  move  x 1.5  y 2.5\n"
+            "     2        12  draw  x 7.5  y 2.5\n"
+            "     3        24  draw  x 7.5  y 8.5\n"
+            "     4        36  draw  x 1.5  y 8.5\n"
+            "     5        48  draw  x 1.5  y 2.5\n"
+            "     6        60  end   x 1  y 1\n");
+}
+
+TEST_F(PlotTool, ListingShowsTextFieldsAndEscapes) {
+  const auto bytes = testing::plotBytes([](PlotFileWriter& w) {
+    w.writeText(1.0f, 2.0f, 4, 0.15f, 0, "ABC");
+    w.writeText(0.6f, 3.0f, 4, 0.14f, 1, std::string("\xAF\"\\ ok", 6));
+    w.writeEnd();
+  });
+  ToolOptions options;
+  options.outputs = {"-"};
+  options.format = Format::text;
+  const ToolRun run = render(bytes, options);
+  EXPECT_EQ(run.status, kExitSuccess);
+  EXPECT_EQ(run.out,
+            "graph.plt: 3 records, 69 bytes; codes move 3, draw 2, text 4\n"
+            "     #    offset  kind  fields\n"
+            "     1         0  text  x 1  y 2  size 0.15  horizontal  n 3  \"ABC\"\n"
+            "     2        27  text  x 0.6  y 3  size 0.14  vertical 0x00000001  n 6  "
+            "\"\\175\\034\\092 ok\"\n"
+            "     3        57  end   x 1  y 1\n");
+}
+
+TEST_F(PlotTool, FileCutShortIsDrawnWithAWarningAndStatusOne) {
+  auto bytes = testing::framePlot();
+  bytes.resize(bytes.size() - 12);  // the end record never written
+  ToolOptions options;
+  options.outputs = {folder.path("cut.svg")};
+  const ToolRun run = render(bytes, options);
+  EXPECT_EQ(run.status, kExitBadInput);
+  EXPECT_EQ(run.err,
+            "trellis-plot: graph.plt: byte 60: warning: no end record after 5 records: the file "
+            "was cut short (by a fatal stop?)\n");
+  EXPECT_NE(folder.read("cut.svg").find("<path"), std::string::npos);
+}
+
+TEST_F(PlotTool, DamagedFileDrawsNothingButStillLists) {
+  auto bytes = testing::framePlot();
+  bytes[12 + 8] = 7;  // the second record's code
+  folder.write("old.png", std::string("the picture of an earlier run"));
+  ToolOptions options;
+  options.outputs = {folder.path("old.png"), folder.path("list.txt")};
+  const ToolRun run = render(bytes, options);
+  EXPECT_EQ(run.status, kExitBadInput);
+  EXPECT_EQ(run.err,
+            "trellis-plot: graph.plt: byte 12: unknown record code 7 (move 3, draw 2, text 4)\n"
+            "trellis-plot: " + folder.path("old.png") + ": not written\n");
+  EXPECT_EQ(folder.read("old.png"), "the picture of an earlier run");
+  EXPECT_NE(folder.read("list.txt").find("error: byte 12: unknown record code 7"), std::string::npos);
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"list.txt", "old.png"}));
+}
+
+TEST_F(PlotTool, MisuseIsStatusTwoAndWritesNothing) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> outputs;
+    std::optional<Format> format;
+    std::string message;
+  };
+  const std::string input = folder.path("graph.plt");
+  const Case cases[] = {
+      {"unknown extension", {folder.path("x.jpg")}, std::nullopt,
+       "cannot tell the format of output \"" + folder.path("x.jpg") + "\"; name it with --format"},
+      {"standard output without a format", {"-"}, std::nullopt,
+       "cannot tell the format of output \"-\"; name it with --format"},
+      {"standard output twice", {"-", "-"}, Format::svg, "only one output can go to standard output"},
+      {"output over the input", {input}, Format::svg,
+       "output \"" + input + "\" would replace the plot file being read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ToolOptions options;
+    options.input = input;
+    options.outputs = c.outputs;
+    options.format = c.format;
+    const ToolRun run = render(testing::framePlot(), options);
+    EXPECT_EQ(run.status, kExitMisuse);
+    EXPECT_EQ(run.err, std::string("trellis-plot: ") + c.message + "\n");
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_TRUE(folder.names().empty());
+}
+
+TEST_F(PlotTool, OutputThatCannotBeWrittenLeavesNoFileBehind) {
+  ToolOptions options;
+  options.outputs = {folder.path("missing/dir/out.svg"), folder.path("ok.svg")};
+  const ToolRun run = render(testing::framePlot(), options);
+  EXPECT_EQ(run.status, kExitBadInput);
+  EXPECT_NE(run.err.find("cannot create " + folder.path("missing/dir/out.svg")), std::string::npos);
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"ok.svg"});
+}
+
+TEST_F(PlotTool, BadPensFileIsBadInput) {
+  folder.write("pens", std::string("1-3 #ff0000\n4 purple\n"));
+  ToolOptions options;
+  options.outputs = {folder.path("out.svg")};
+  options.pensFile = folder.path("pens");
+  const ToolRun run = render(testing::framePlot(), options);
+  EXPECT_EQ(run.status, kExitBadInput);
+  EXPECT_EQ(run.err, "trellis-plot: " + folder.path("pens") +
+                         ": line 2: bad colour \"purple\" (write #rrggbb)\n");
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"pens"});
+}
+
+// Runs in the scratch folder, as a user would in the folder of the files.
+class PlotToolInFolder : public PlotTool {
+ protected:
+  void SetUp() override {
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(folder.root());
+  }
+  void TearDown() override { std::filesystem::current_path(previous_); }
+
+ private:
+  std::filesystem::path previous_;
+};
+
+TEST_F(PlotToolInFolder, FindsTheDefaultDriverWithoutRegardToCase) {
+  writeDriver("trellis.drv");
+  folder.write("GRAPH.PLT", testing::framePlot());
+  ToolOptions options;
+  options.input = "GRAPH.PLT";
+  const ToolRun run = runTool(options);
+  EXPECT_EQ(run.status, kExitSuccess) << run.err;
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"GRAPH.PLT", "GRAPH.svg", "trellis.drv"}));
+}
+
+TEST_F(PlotToolInFolder, ReadsStandardInputWithANamedDriver) {
+  writeDriver("letter.drv");
+  const auto bytes = testing::framePlot();
+  ToolOptions options;
+  options.input = "-";
+  options.driver = "letter.drv";
+  options.format = Format::hpgl;
+  const ToolRun run = runTool(options, std::string(bytes.begin(), bytes.end()));
+  EXPECT_EQ(run.status, kExitSuccess) << run.err;
+  EXPECT_EQ(run.out, "IN;SP1;\nPU1524,2540;PD7620,2540,7620,8636,1524,8636,1524,2540;\nPU;SP0;\n");
+}
+
+TEST_F(PlotToolInFolder, DriverMissingOrDamagedIsBadInput) {
+  folder.write("GRAPH.PLT", testing::framePlot());
+  ToolOptions options;
+  options.input = "GRAPH.PLT";
+  ToolRun run = runTool(options);
+  EXPECT_EQ(run.status, kExitBadInput);
+  EXPECT_EQ(run.err,
+            "trellis-plot: TRELLIS.DRV: cannot open the driver file in the current directory "
+            "(name one with -d)\n");
+
+  folder.write("short.drv", std::vector<std::uint8_t>(100, 0));
+  options.driver = "short.drv";
+  run = runTool(options);
+  EXPECT_EQ(run.status, kExitBadInput);
+  EXPECT_NE(run.err.find("trellis-plot: short.drv: byte "), std::string::npos) << run.err;
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"GRAPH.PLT", "short.drv"}));
+}
+
+// The command line itself: CLI11 errors are misuse, --help and --version succeed.
+TEST(PlotToolCommandLine, ExitStatusOfTheProgram) {
+  ScratchFolder folder;
+  const std::pair<std::string, int> cases[] = {
+      {"--version", 0},
+      {"--help", 0},
+      {"", 2},                          // no plot file
+      {"graph.plt --format jpeg", 2},
+      {"graph.plt --dpi 0", 2},
+      {"graph.plt --line-width -1", 2},
+      {"graph.plt --no-such-option", 2},
+      {"graph.plt -o x.unknown", 2},
+      {"graph.plt -d " + folder.path("none.drv"), 1},
+  };
+  for (const auto& [args, expected] : cases) {
+    const std::string command = std::string(TRELLIS_PLOT_BINARY) + " " + args + " >" +
+                                folder.path("out") + " 2>" + folder.path("err");
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw)) << args;
+    EXPECT_EQ(WEXITSTATUS(raw), expected) << args << "\n" << folder.read("err");
+    if (args == "--version") {
+      EXPECT_EQ(folder.read("out"), std::string("trellis-plot ") + TRELLIS_VERSION + "\n");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace trellis::plot

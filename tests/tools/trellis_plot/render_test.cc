@@ -1,0 +1,156 @@
+#include "trellis-plot/cairo_render.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <regex>
+
+#include "output/plot_file_reader.h"
+#include "trellis-plot/hpgl_writer.h"
+#include "tools/trellis_plot/plot_fixtures.h"
+
+namespace trellis::plot {
+namespace {
+
+using testing::fixtureDevice;
+
+Picture pictureOf(const std::vector<std::uint8_t>& bytes, const PenMap& pens = PenMap{}) {
+  MemoryByteSource source(bytes);
+  const DecodedPlotFile decoded = decodePlotFile(source, PlotRecordCodes{3, 2, 4});
+  EXPECT_FALSE(decoded.error.has_value());
+  return buildPicture(decoded.records, fixtureDevice().strokeFont, pens);
+}
+
+// A PNG read back into 0xRRGGBB pixels.
+class Png {
+ public:
+  explicit Png(const std::string& bytes) : bytes_(bytes) {
+    surface_.reset(cairo_image_surface_create_from_png_stream(&Png::readBytes, this));
+  }
+  [[nodiscard]] bool ok() const { return cairo_surface_status(surface_.get()) == CAIRO_STATUS_SUCCESS; }
+  [[nodiscard]] int width() const { return cairo_image_surface_get_width(surface_.get()); }
+  [[nodiscard]] int height() const { return cairo_image_surface_get_height(surface_.get()); }
+  [[nodiscard]] std::uint32_t pixel(int column, int row) const {
+    cairo_surface_flush(surface_.get());
+    const unsigned char* data = cairo_image_surface_get_data(surface_.get());
+    const int stride = cairo_image_surface_get_stride(surface_.get());
+    const auto* line = reinterpret_cast<const std::uint32_t*>(data + row * stride);
+    return line[column] & 0xFFFFFFu;
+  }
+
+ private:
+  static cairo_status_t readBytes(void* closure, unsigned char* data, unsigned int length) {
+    auto* self = static_cast<Png*>(closure);
+    if (self->bytes_.size() - self->pos_ < length) return CAIRO_STATUS_READ_ERROR;
+    std::copy_n(self->bytes_.data() + self->pos_, length, data);
+    self->pos_ += length;
+    return CAIRO_STATUS_SUCCESS;
+  }
+  struct Deleter {
+    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+  };
+  std::string bytes_;
+  std::size_t pos_ = 0;
+  std::unique_ptr<cairo_surface_t, Deleter> surface_;
+};
+
+constexpr std::uint32_t kWhitePixel = 0xFFFFFF;
+constexpr std::uint32_t kBlackPixel = 0x000000;
+
+TEST(CairoRender, PngShowsTheFrameBlackOnWhite) {
+  const Picture picture = pictureOf(testing::framePlot());
+  const Png png(renderWithCairo(picture, Format::png, RenderOptions{150, 3.0}));
+  ASSERT_TRUE(png.ok());
+  EXPECT_EQ(png.width(), 1275);
+  EXPECT_EQ(png.height(), 1650);
+  // Page y runs upwards: the frame's bottom edge y = 2.5 in is row (11 - 2.5) * 150.
+  struct Probe {
+    const char* where;
+    int column, row;
+    std::uint32_t expected;
+  };
+  const Probe probes[] = {
+      {"left edge", 225, 800, kBlackPixel},     {"right edge", 1125, 800, kBlackPixel},
+      {"bottom edge", 700, 1275, kBlackPixel},  {"top edge", 700, 375, kBlackPixel},
+      {"inside", 700, 800, kWhitePixel},        {"just inside the left edge", 240, 800, kWhitePixel},
+      {"outside, lower left", 100, 1500, kWhitePixel}, {"outside, top", 700, 100, kWhitePixel},
+  };
+  for (const Probe& p : probes) {
+    EXPECT_EQ(png.pixel(p.column, p.row), p.expected) << p.where;
+  }
+
+  const Png coarse(renderWithCairo(picture, Format::png, RenderOptions{72, 3.0}));
+  EXPECT_EQ(coarse.width(), 612);
+  EXPECT_EQ(coarse.height(), 792);
+}
+
+TEST(CairoRender, SvgHasTheLetterPageAndOnePathPerPenRun) {
+  const auto bytes = testing::plotBytes([](PlotFileWriter& w) {
+    w.writePoint(1.5f, 2.5f, 3);
+    w.writePoint(7.5f, 2.5f, 2);
+    w.writeText(3.0f, 3.0f, 4, 0.3f, 0, "AA");
+    w.writePoint(1.5f, 8.5f, 2);
+    w.writeEnd();
+  });
+  const auto countPaths = [](const std::string& svg) {
+    std::size_t n = 0;
+    for (std::size_t at = svg.find("<path"); at != std::string::npos; at = svg.find("<path", at + 1)) {
+      ++n;
+    }
+    return n;
+  };
+  const std::string black = renderWithCairo(pictureOf(bytes), Format::svg, RenderOptions{});
+  EXPECT_NE(black.find("width=\"612pt\" height=\"792pt\""), std::string::npos) << black.substr(0, 300);
+  EXPECT_EQ(countPaths(black), 1u);
+
+  PenMap pens;
+  pens.add({3, 3, Rgb{0xCC, 0x00, 0x00}});  // the text record
+  const std::string coloured = renderWithCairo(pictureOf(bytes, pens), Format::svg, RenderOptions{});
+  EXPECT_EQ(countPaths(coloured), 3u);  // black, red text, black again
+  EXPECT_NE(coloured.find("rgb(80%,0%,0%)"), std::string::npos);
+}
+
+TEST(CairoRender, VectorFormatsStartWithTheirSignatures) {
+  const Picture picture = pictureOf(testing::framePlot());
+  EXPECT_EQ(renderWithCairo(picture, Format::pdf, RenderOptions{}).substr(0, 5), "%PDF-");
+  const std::string ps = renderWithCairo(picture, Format::ps, RenderOptions{});
+  EXPECT_EQ(ps.substr(0, 4), "%!PS");
+  EXPECT_NE(ps.find("%%BoundingBox: 0 0 612 792"), std::string::npos);
+}
+
+TEST(HpglWriter, SquareInPlotterUnits) {
+  const auto square = testing::plotBytes([](PlotFileWriter& w) {
+    w.writePoint(1.0f, 1.0f, 3);
+    w.writePoint(2.0f, 1.0f, 2);
+    w.writePoint(2.0f, 2.0f, 2);
+    w.writePoint(1.0f, 2.0f, 2);
+    w.writePoint(1.0f, 1.0f, 2);
+    w.writeEnd();
+  });
+  EXPECT_EQ(writeHpgl(pictureOf(square)),
+            "IN;SP1;\n"
+            "PU1016,1016;PD2032,1016,2032,2032,1016,2032,1016,1016;\n"
+            "PU;SP0;\n");
+}
+
+TEST(HpglWriter, TextAsStrokesAndColoursAsPens) {
+  const auto bytes = testing::plotBytes([](PlotFileWriter& w) {
+    w.writeText(1.0f, 1.0f, 4, 0.3f, 0, "A");
+    w.writePoint(0.0f, 0.0f, 3);
+    w.writePoint(0.5f, 0.25f, 2);
+    w.writeEnd();
+  });
+  PenMap pens;
+  pens.add({1, 1, Rgb{0, 0, 255}});
+  // 'A' at size 0.3: (1, 1), (1.1, 1.3), (1.2, 1) inches.
+  EXPECT_EQ(writeHpgl(pictureOf(bytes, pens)),
+            "IN;SP1;\n"
+            "PU1016,1016;PD1118,1321,1219,1016;\n"
+            "SP2;\n"
+            "PU0,0;PD508,254;\n"
+            "PU;SP0;\n");
+}
+
+}  // namespace
+}  // namespace trellis::plot

@@ -1,0 +1,61 @@
+// A white RGB picture with the few drawing operations the previews use.
+#pragma once
+
+#include <cairo.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace trellis::drv {
+
+using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+using Context = std::unique_ptr<cairo_t, decltype(&cairo_destroy)>;
+
+struct Canvas {
+  Surface surface;
+  Context cr;
+  Canvas(int w, int h)
+      : surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h), cairo_surface_destroy),
+        cr(cairo_create(surface.get()), cairo_destroy) {
+    cairo_set_source_rgb(cr.get(), 1, 1, 1);
+    cairo_paint(cr.get());
+    cairo_set_line_cap(cr.get(), CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr.get(), CAIRO_LINE_JOIN_ROUND);
+  }
+  void colour(double r, double g, double b) { cairo_set_source_rgb(cr.get(), r, g, b); }
+  void line(double x1, double y1, double x2, double y2, double width) {
+    cairo_set_line_width(cr.get(), width);
+    cairo_move_to(cr.get(), x1, y1);
+    cairo_line_to(cr.get(), x2, y2);
+    cairo_stroke(cr.get());
+  }
+  void label(double x, double y, double points, const std::string& text) {
+    cairo_select_font_face(cr.get(), "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr.get(), points);
+    cairo_move_to(cr.get(), x, y);
+    cairo_show_text(cr.get(), text.c_str());
+  }
+  // Written beside the target and renamed into place.
+  std::optional<std::string> save(const std::filesystem::path& png) {
+    cairo_surface_flush(surface.get());
+    std::filesystem::path temp = png;
+    temp += ".tmp" + std::to_string(::getpid());
+    const cairo_status_t status = cairo_surface_write_to_png(surface.get(), temp.c_str());
+    if (status != CAIRO_STATUS_SUCCESS) {
+      std::filesystem::remove(temp);
+      return std::string("cannot write the picture: ") + cairo_status_to_string(status);
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, png, ec);
+    if (ec) {
+      std::filesystem::remove(temp);
+      return "cannot rename " + temp.string() + ": " + ec.message();
+    }
+    return std::nullopt;
+  }
+};
+
+}  // namespace trellis::drv

@@ -1,0 +1,124 @@
+#include "driver_commands.h"
+
+#include <ostream>
+#include <string>
+
+#include "driver_check.h"
+#include "driver_preview.h"
+#include "driver_text.h"
+#include "file_io.h"
+#include "session/device_file.h"
+
+namespace trellis::drv {
+namespace {
+
+std::string label(const std::filesystem::path& p) { return p.string(); }
+
+void reportWarnings(const std::filesystem::path& file, const std::vector<DriverWarning>& warnings,
+                    std::ostream& err) {
+  for (const DriverWarning& w : warnings) {
+    err << label(file) << ": warning: ";
+    if (w.offset) err << "byte " << *w.offset << ": ";
+    err << w.message << "\n";
+  }
+}
+
+// Loads a driver file as the program does; prints every problem.
+std::optional<DeviceFileImage> load(const std::filesystem::path& driver, std::ostream& err) {
+  const auto bytes = readBytes(driver);
+  if (!bytes) {
+    err << label(driver) << ": cannot read the file\n";
+    return std::nullopt;
+  }
+  DeviceFileDecoded decoded = decodeDeviceFile(*bytes);
+  for (const DeviceFileProblem& p : decoded.errors) {
+    err << label(driver) << ": byte " << p.offset << ": " << p.message << "\n";
+  }
+  return std::move(decoded.image);
+}
+
+std::string codeList(const std::vector<int>& codes) {
+  std::string s;
+  for (const int c : codes) {
+    if (!s.empty()) s += ", ";
+    s += std::to_string(c);
+    if (c > 32 && c < 127) s += std::string(" '") + static_cast<char>(c) + "'";
+  }
+  return s;
+}
+
+}  // namespace
+
+int runBuild(const std::filesystem::path& layout, const std::filesystem::path& output,
+             CommandStreams io) {
+  const auto bytes = readBytes(layout);
+  if (!bytes) {
+    io.err << label(layout) << ": cannot read the file\n";
+    return kExitBadFile;
+  }
+  const std::string text(bytes->begin(), bytes->end());
+  const DriverText parsed = parseDriverText(text, layout.parent_path());
+  for (const TextError& e : parsed.errors) {
+    io.err << label(layout) << ":";
+    if (e.line > 0) io.err << e.line << ":";
+    io.err << " " << e.message << "\n";
+  }
+  if (!parsed.image) return kExitBadFile;
+  if (!parsed.simplified.empty()) {
+    io.out << label(layout) << ": font: glyphs thinned to 52 points: " << codeList(parsed.simplified)
+           << "\n";
+  }
+  reportWarnings(output, driverWarnings(*parsed.image), io.err);
+  const std::vector<std::uint8_t> file = encodeDeviceFile(*parsed.image);
+  if (const auto failure = writeAtomically(output, file)) {
+    io.err << label(output) << ": " << *failure << "\n";
+    return kExitBadFile;
+  }
+  return kExitOk;
+}
+
+int runDump(const std::filesystem::path& driver, const std::filesystem::path& output,
+            CommandStreams io) {
+  const auto image = load(driver, io.err);
+  if (!image) return kExitBadFile;
+  const std::string text = writeDriverText(*image);
+  if (output.empty()) {
+    io.out << text;
+    return kExitOk;
+  }
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  if (const auto failure = writeAtomically(output, bytes)) {
+    io.err << label(output) << ": " << *failure << "\n";
+    return kExitBadFile;
+  }
+  return kExitOk;
+}
+
+int runCheck(const std::filesystem::path& driver, bool strict, CommandStreams io) {
+  const auto image = load(driver, io.err);
+  if (!image) return kExitBadFile;
+  const auto warnings = driverWarnings(*image);
+  reportWarnings(driver, warnings, io.err);
+  io.out << label(driver) << ": loads; " << warnings.size() << (warnings.size() == 1 ? " warning" : " warnings")
+         << "\n";
+  return strict && !warnings.empty() ? kExitBadFile : kExitOk;
+}
+
+int runPreview(const std::filesystem::path& driver, const std::filesystem::path& fontImage,
+               const std::optional<std::filesystem::path>& pageImage, CommandStreams io) {
+  const auto image = load(driver, io.err);
+  if (!image) return kExitBadFile;
+  if (const auto failure = drawFontTable(image->profile, fontImage)) {
+    io.err << label(fontImage) << ": " << *failure << "\n";
+    return kExitBadFile;
+  }
+  if (pageImage) {
+    if (const auto failure = drawSamplePage(image->profile, *pageImage)) {
+      io.err << label(*pageImage) << ": " << *failure << "\n";
+      return kExitBadFile;
+    }
+  }
+  return kExitOk;
+}
+
+}  // namespace trellis::drv

@@ -1,0 +1,44 @@
+// The picture of a plot file: every move, draw and text record turned into
+// polylines on the page, grouped into runs of one colour. It is built once
+// from one decoding and then written in as many formats as were asked for.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "output/plot_file_reader.h"
+#include "session/records.h"
+#include "trellis-plot/pens.h"
+
+namespace trellis::plot {
+
+inline constexpr float kPageWidth = 8.5f;   // inches
+inline constexpr float kPageHeight = 11.0f;
+
+// Consecutive polylines of one colour. Polyline k holds
+// points[starts[k]] up to (not including) points[starts[k + 1]], or the end.
+struct PenRun {
+  Rgb colour;
+  std::vector<PagePoint> points;
+  std::vector<std::size_t> starts;
+
+  [[nodiscard]] std::size_t polylineCount() const { return starts.size(); }
+  [[nodiscard]] std::size_t polylineEnd(std::size_t k) const {
+    return k + 1 < starts.size() ? starts[k + 1] : points.size();
+  }
+};
+
+struct Picture {
+  std::vector<PenRun> runs;
+  std::size_t segmentCount = 0;
+};
+
+// The pen starts at the page origin. A move puts it at its point; a draw
+// draws from it to its point; a text record draws its characters with the
+// stroke font (as the preview does) and leaves the pen at the text's start.
+// Record i of `records` (counted from 1) takes the colour pens gives it.
+[[nodiscard]] Picture buildPicture(const std::vector<PlotRecord>& records, const StrokeFont& font,
+                                   const PenMap& pens);
+
+}  // namespace trellis::plot

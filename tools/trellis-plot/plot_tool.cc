@@ -1,0 +1,216 @@
+#include "trellis-plot/plot_tool.h"
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+#include "output/plot_file_reader.h"
+#include "platform/posix_file_system.h"
+#include "session/device_file.h"
+#include "trellis-plot/hpgl_writer.h"
+#include "trellis-plot/output_file.h"
+#include "trellis-plot/pens.h"
+#include "trellis-plot/picture.h"
+#include "trellis-plot/record_listing.h"
+
+namespace trellis::plot {
+
+namespace {
+
+constexpr const char* kProgram = "trellis-plot: ";
+constexpr const char* kStandardInputName = "<stdin>";
+
+class StreamByteSource final : public ByteSource {
+ public:
+  explicit StreamByteSource(std::istream& in) : in_(in) {}
+  std::size_t read(std::span<std::uint8_t> out) override {
+    in_.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
+    return static_cast<std::size_t>(in_.gcount());
+  }
+  bool failed() const override { return in_.bad(); }
+
+ private:
+  std::istream& in_;
+};
+
+std::vector<std::uint8_t> readAll(ByteSource& source) {
+  std::vector<std::uint8_t> bytes;
+  std::uint8_t chunk[65536];
+  while (const std::size_t n = source.read(chunk)) bytes.insert(bytes.end(), chunk, chunk + n);
+  return bytes;
+}
+
+struct Target {
+  std::string path;
+  Format format;
+};
+
+// The outputs to write, or the misuse that prevents it.
+struct Plan {
+  std::vector<Target> targets;
+  std::optional<std::string> misuse;
+};
+
+Plan planTargets(const ToolOptions& options) {
+  Plan plan;
+  if (options.outputs.empty()) {
+    const Format format = options.format.value_or(Format::svg);
+    if (options.input == "-") {
+      plan.targets.push_back({"-", format});
+      return plan;
+    }
+    // Beside the input, its extension replaced: GRAPH.PLT -> GRAPH.svg.
+    const std::size_t slash = options.input.find_last_of('/');
+    const std::size_t dot = options.input.find_last_of('.');
+    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    const std::string stem = hasExtension ? options.input.substr(0, dot) : options.input;
+    plan.targets.push_back({stem + "." + defaultExtension(format), format});
+    return plan;
+  }
+  int toStandardOut = 0;
+  for (const std::string& path : options.outputs) {
+    std::optional<Format> format = options.format;
+    if (!format && path != "-") format = formatFromPath(path);
+    if (!format) {
+      plan.misuse = "cannot tell the format of output \"" + path + "\"; name it with --format";
+      return plan;
+    }
+    if (path == "-" && ++toStandardOut > 1) {
+      plan.misuse = "only one output can go to standard output";
+      return plan;
+    }
+    if (path != "-" && path == options.input) {
+      plan.misuse = "output \"" + path + "\" would replace the plot file being read";
+      return plan;
+    }
+    plan.targets.push_back({path, *format});
+  }
+  return plan;
+}
+
+std::optional<DeviceProfile> loadDriver(const std::string& requested, std::ostream& err) {
+  const std::string name = requested.empty() ? kDefaultDriver : requested;
+  PosixFileSystem files;
+  std::unique_ptr<ByteSource> source = files.openBinary(name);
+  if (!source) {
+    err << kProgram << name << ": cannot open the driver file"
+        << (requested.empty() ? " in the current directory (name one with -d)" : "") << "\n";
+    return std::nullopt;
+  }
+  const std::vector<std::uint8_t> bytes = readAll(*source);
+  DeviceFileDecoded decoded = decodeDeviceFile(bytes);
+  if (!decoded.image) {
+    for (const DeviceFileProblem& p : decoded.errors) {
+      err << kProgram << name << ": byte " << p.offset << ": " << p.message << "\n";
+    }
+    if (decoded.errors.empty()) err << kProgram << name << ": not a usable driver file\n";
+    return std::nullopt;
+  }
+  const std::string clash = PlotRecordCodes::of(decoded.image->profile).coincidence();
+  if (!clash.empty()) {
+    err << kProgram << name << ": warning: " << clash
+        << "; such records are read as text before draw before move\n";
+  }
+  return std::move(decoded.image->profile);
+}
+
+std::optional<PenMap> loadPens(const std::string& path, std::ostream& err) {
+  if (path.empty()) return PenMap{};
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    err << kProgram << path << ": cannot open the pens file\n";
+    return std::nullopt;
+  }
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  PensParsed parsed = parsePens(text);
+  if (parsed.error) {
+    err << kProgram << path << ": " << *parsed.error << "\n";
+    return std::nullopt;
+  }
+  return std::move(parsed.pens);
+}
+
+}  // namespace
+
+int runPlotTool(const ToolOptions& options, ToolStreams& io) {
+  const Plan plan = planTargets(options);
+  if (plan.misuse) {
+    io.err << kProgram << *plan.misuse << "\n";
+    return kExitMisuse;
+  }
+  const std::optional<DeviceProfile> device = loadDriver(options.driver, io.err);
+  if (!device) return kExitBadInput;
+  if (options.input == "-") {
+    StreamByteSource source(io.in);
+    return renderPlotFile(source, kStandardInputName, *device, options, io);
+  }
+  PosixFileSystem files;
+  std::unique_ptr<ByteSource> source = files.openBinary(options.input);
+  if (!source) {
+    io.err << kProgram << options.input << ": cannot open the plot file\n";
+    return kExitBadInput;
+  }
+  return renderPlotFile(*source, options.input, *device, options, io);
+}
+
+int renderPlotFile(ByteSource& source, const std::string& inputName, const DeviceProfile& device,
+                   const ToolOptions& options, ToolStreams& io) {
+  const Plan plan = planTargets(options);
+  if (plan.misuse) {
+    io.err << kProgram << *plan.misuse << "\n";
+    return kExitMisuse;
+  }
+  const std::optional<PenMap> pens = loadPens(options.pensFile, io.err);
+  if (!pens) return kExitBadInput;
+
+  const PlotRecordCodes codes = PlotRecordCodes::of(device);
+  const DecodedPlotFile decoded = decodePlotFile(source, codes);
+  int status = kExitSuccess;
+  for (const PlotFileProblem& w : decoded.warnings) {
+    io.err << kProgram << inputName << ": byte " << w.offset << ": warning: " << w.message << "\n";
+    status = kExitBadInput;
+  }
+  if (decoded.error) {
+    io.err << kProgram << inputName << ": byte " << decoded.error->offset << ": "
+           << decoded.error->message << "\n";
+    status = kExitBadInput;
+  }
+
+  std::optional<Picture> picture;
+  for (const Target& target : plan.targets) {
+    // A damaged file still gets its listing, which shows where it breaks;
+    // pictures are drawn only from files that decode to the end.
+    if (decoded.error && target.format != Format::text) {
+      io.err << kProgram << target.path << ": not written\n";
+      continue;
+    }
+    std::string bytes;
+    try {
+      switch (target.format) {
+        case Format::text:
+          bytes = listRecords(decoded, inputName, codes);
+          break;
+        case Format::hpgl:
+          if (!picture) picture = buildPicture(decoded.records, device.strokeFont, *pens);
+          bytes = writeHpgl(*picture);
+          break;
+        default:
+          if (!picture) picture = buildPicture(decoded.records, device.strokeFont, *pens);
+          bytes = renderWithCairo(*picture, target.format, options.render);
+          break;
+      }
+    } catch (const std::runtime_error& e) {
+      io.err << kProgram << target.path << ": " << e.what() << "\n";
+      status = kExitBadInput;
+      continue;
+    }
+    if (const auto failure = writeOutput(target.path, bytes, io.out)) {
+      io.err << kProgram << *failure << "\n";
+      status = kExitBadInput;
+    }
+  }
+  return status;
+}
+
+}  // namespace trellis::plot

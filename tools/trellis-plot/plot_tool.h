@@ -1,0 +1,53 @@
+// The work of trellis-plot: find the driver, decode the plot file once, and
+// write every output asked for. main only parses the command line.
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/byte_stream.h"
+#include "session/records.h"
+#include "trellis-plot/cairo_render.h"
+#include "trellis-plot/formats.h"
+
+namespace trellis::plot {
+
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitBadInput = 1;
+inline constexpr int kExitMisuse = 2;
+
+inline constexpr const char* kDefaultDriver = "TRELLIS.DRV";
+
+struct ToolOptions {
+  std::string input;                 // a plot file, or "-" for standard input
+  std::string driver;                // empty: TRELLIS.DRV in the current directory
+  std::vector<std::string> outputs;  // paths, "-" for standard output; empty: beside the input
+  std::optional<Format> format;      // else from each output's extension
+  RenderOptions render;
+  std::string pensFile;              // empty: every line black
+};
+
+struct ToolStreams {
+  std::istream& in;
+  std::ostream& out;
+  std::ostream& err;
+};
+
+// Exit status: 0 when every output was written from a whole plot file; 1
+// for bad input (no driver, a damaged plot file or pens file, a file cut
+// short, an output that could not be written); 2 for misuse that the
+// command line parser cannot see (an output whose format is unknown, two
+// outputs to standard output, an output over the input).
+[[nodiscard]] int runPlotTool(const ToolOptions& options, ToolStreams& io);
+
+// The same after the driver is loaded: the plot file comes from `source`,
+// named `inputName` in messages.
+[[nodiscard]] int renderPlotFile(ByteSource& source, const std::string& inputName,
+                                 const DeviceProfile& device, const ToolOptions& options,
+                                 ToolStreams& io);
+
+}  // namespace trellis::plot
