@@ -5,17 +5,26 @@
 #include <memory>
 
 #include "platform/posix_file_system.h"
+#include "platform/preview_screen.h"
 #include "platform/screen.h"
 #include "platform/terminal_console.h"
 #include "session/pdtrelis.h"
 #include "session/session.h"
+#ifdef TRELLIS_HAVE_SDL2
+#include "platform/sdl/window_display.h"
+constexpr auto kWindowBackEnd = &trellis::sdl::openWindowDisplay;
+#else
+constexpr std::nullptr_t kWindowBackEnd = nullptr;
+#endif
 
 int main() {
   try {
     std::unique_ptr<trellis::TerminalConsole> console =
         trellis::TerminalConsole::forStandardStreams();
     trellis::PosixFileSystem files;
-    trellis::NullScreen screen;
+    const std::unique_ptr<trellis::Screen> previewScreen = trellis::makePreviewScreen(
+        {.openWindow = kWindowBackEnd, .out = stdout, .notice = console.get()});
+    trellis::Screen& screen = *previewScreen;
     auto session = std::make_unique<trellis::Session>(*console, files, screen);
     return trellis::runTrellis(*session);
   } catch (const std::exception& e) {

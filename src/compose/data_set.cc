@@ -60,7 +60,7 @@ class AxisMap {
   // position is not finite.
   bool map(float v, float& page) const {
     if (!std::isfinite(v)) return false;
-    float along;
+    float along = 0.0f;
     switch (kind_) {
       case Kind::linear:
         if (v < low_ || v > high_) return false;
@@ -103,16 +103,16 @@ void PLTDTA(Session& session, const PointSet& points, std::int32_t count, std::i
             std::int32_t symbolCode, const AxisMapping& axes, PlotChannel& channel,
             std::int32_t symbolEvery, std::int32_t colour) {
   const DeviceProfile& d = session.device;
-  const AxisMap xMap =
-      axes.xLog ? AxisMap::logarithmic(axes.xFirstPower, axes.xDecades, axes.xReversed,
-                                       d.frameLeftX(), d.frameRightX(), d.xAxisLength)
-                : AxisMap::linear(axes.xRight, axes.xLeft, d.frameLeftX(), d.frameRightX(),
-                                  d.xAxisLength);
-  const AxisMap yMap =
-      axes.yLog ? AxisMap::logarithmic(axes.yFirstPower, axes.yDecades, axes.yReversed,
-                                       d.frameBottomY(), d.frameTopY(), d.yAxisLength)
-                : AxisMap::linear(axes.yTop, axes.yBottom, d.frameBottomY(), d.frameTopY(),
-                                  d.yAxisLength);
+  const AxisMap xMap = axes.xLog
+                           ? AxisMap::logarithmic(axes.xFirstPower, axes.xDecades, axes.xReversed,
+                                                  d.frameLeftX(), d.frameRightX(), d.xAxisLength)
+                           : AxisMap::linear(axes.xRight, axes.xLeft, d.frameLeftX(),
+                                             d.frameRightX(), d.xAxisLength);
+  const AxisMap yMap = axes.yLog
+                           ? AxisMap::logarithmic(axes.yFirstPower, axes.yDecades, axes.yReversed,
+                                                  d.frameBottomY(), d.frameTopY(), d.yAxisLength)
+                           : AxisMap::linear(axes.yTop, axes.yBottom, d.frameBottomY(),
+                                             d.frameTopY(), d.yAxisLength);
 
   std::array<float, kMaxPoints> pageX;
   std::array<float, kMaxPoints> pageY;

@@ -14,8 +14,8 @@ namespace trellis {
 
 // PLTLIN when all four ends are finite. Returns whether it was drawn, so a
 // polyline can restart with a move after a segment left out.
-inline bool guardedLine(Session& session, float x1, float y1, float x2, float y2,
-                        bool continueFlag, PlotChannel& channel, std::int32_t pen) {
+inline bool guardedLine(Session& session, float x1, float y1, float x2, float y2, bool continueFlag,
+                        PlotChannel& channel, std::int32_t pen) {
   if (!allFinite(x1, y1, x2, y2)) return false;
   PLTLIN(session, x1, y1, x2, y2, continueFlag, channel, pen);
   return true;

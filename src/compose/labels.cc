@@ -37,8 +37,8 @@ TextRef refOf(FixedText<N>& text) {
 // Writes `item` into the label text under the format that `builder` writes
 // from `fields`, into a format text of N characters.
 template <std::size_t N>
-void writeLabel(std::string_view builder, std::initializer_list<WriteItem> fields,
-                WriteItem item, LabelText& label) {
+void writeLabel(std::string_view builder, std::initializer_list<WriteItem> fields, WriteItem item,
+                LabelText& label) {
   FixedText<N> format;
   {
     TextVariableSink sink(refOf(format));
@@ -127,10 +127,10 @@ void LBLPTS(Session& session, const LabelPlace& place, float value, std::int32_t
     const DeviceProfile& device = session.device;
     guardedText(session, place.x, place.y, place.size, direction, "10", 2, 2, channel, pen);
     const bool horizontal = place.direction == 0;
-    const float ex = horizontal ? place.x + kTenAdvance * place.size
-                                : place.x + device.superscriptShift;
-    const float ey = horizontal ? place.y + device.superscriptRaise
-                                : place.y + kTenAdvance * place.size;
+    const float ex =
+        horizontal ? place.x + kTenAdvance * place.size : place.x + device.superscriptShift;
+    const float ey =
+        horizontal ? place.y + device.superscriptRaise : place.y + kTenAdvance * place.size;
     guardedText(session, ex, ey, place.size + device.superscriptSizeChange, direction,
                 exponent.text.data(), exponent.width, exponent.text.size(), channel, pen);
     return;

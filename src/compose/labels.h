@@ -17,8 +17,8 @@
 
 namespace trellis {
 
-inline constexpr std::int32_t kNoLabels = 999;       // decimals: draw no label
-inline constexpr std::int32_t kIntegerLabels = -1;   // decimals: integer labels
+inline constexpr std::int32_t kNoLabels = 999;      // decimals: draw no label
+inline constexpr std::int32_t kIntegerLabels = -1;  // decimals: integer labels
 // The format texts carry the decimals in one character: a request for more
 // decimal places is drawn with this many.
 inline constexpr std::int32_t kMaxLabelDecimals = 9;

@@ -21,7 +21,8 @@ constexpr float kTextOffsetX = 0.22f;
 
 bool takesKeySlot(const DataSetSpec& set, std::int32_t number) {
   if (number < 1 || number > kMaxLegends) return false;
-  const bool drawsSymbols = set.method == 1 || set.method == 3 || set.method == 4 || set.method == 6;
+  const bool drawsSymbols =
+      set.method == 1 || set.method == 3 || set.method == 4 || set.method == 6;
   return drawsSymbols && set.legendLength > 0;
 }
 

@@ -122,8 +122,8 @@ bool logMultipleLabelled(std::int32_t decades, std::int32_t j) {
 }
 
 void PLTLOG(Session& session, std::int32_t firstPower, std::int32_t decades, bool axisIsX,
-            LogGrid grid, PlotChannel& channel, bool hasRightAxis, bool isLeftAxis,
-            bool reversed, std::int32_t pen) {
+            LogGrid grid, PlotChannel& channel, bool hasRightAxis, bool isLeftAxis, bool reversed,
+            std::int32_t pen) {
   if (decades < 1) fatal(session, "FATAL ERROR (PLTLOG)- Must plot at least one cycle!");
   if (decades > kMaxDecades) {
     fatal(session, "FATAL ERROR (PLTLOG)- Not able to plot more than 10 cycles!");
@@ -160,8 +160,8 @@ void PLTLOG(Session& session, std::int32_t firstPower, std::int32_t decades, boo
     for (std::int32_t j = 2; j <= 10; ++j) {
       const std::int32_t n = logSubdivisions(decades, j);
       for (std::int32_t m = 1; m <= n; ++m) {
-        const float r = static_cast<float>(j - 1) * unit +
-                        static_cast<float>(m) * unit / static_cast<float>(n);
+        const float r =
+            static_cast<float>(j - 1) * unit + static_cast<float>(m) * unit / static_cast<float>(n);
         const float position = origin + direction * std::log10(r) * decade;
         if (m < n) {
           mark(side.minor, position);

@@ -36,7 +36,7 @@ inline constexpr int kMaxLogMajorTicks = 90;
 // without right axis). Side rules as for AXIS. Stops the program when
 // decades is below 1 or above 10, before anything of the axis is drawn.
 void PLTLOG(Session& session, std::int32_t firstPower, std::int32_t decades, bool axisIsX,
-            LogGrid grid, PlotChannel& channel, bool hasRightAxis, bool isLeftAxis,
-            bool reversed, std::int32_t pen);
+            LogGrid grid, PlotChannel& channel, bool hasRightAxis, bool isLeftAxis, bool reversed,
+            std::int32_t pen);
 
 }  // namespace trellis

@@ -33,23 +33,24 @@ void title(Session& session, float x, float y, float size, std::int32_t directio
 }
 
 // One axis, linear or logarithmic. axisIsLeft carries no meaning for x.
-void drawAxis(Session& session, const AxisSpec& spec, bool logarithmic, bool axisIsX,
+void drawAxis(Session& session, const AxisSpec& axis, bool logarithmic, bool axisIsX,
               bool axisIsLeft, PlotChannel& channel, std::int32_t pen) {
   const bool hasRightAxis = session.graph.hasRightAxis;
   if (logarithmic) {
-    PLTLOG(session, spec.firstPower, spec.decades, axisIsX, {spec.grid, spec.gridAtPowersOnly},
-           channel, hasRightAxis, axisIsLeft, spec.reversed, pen);
+    PLTLOG(session, axis.firstPower, axis.decades, axisIsX, {axis.grid, axis.gridAtPowersOnly},
+           channel, hasRightAxis, axisIsLeft, axis.reversed, pen);
     return;
   }
-  const LinearScale scale{spec.startValue,       spec.endValue, spec.labeledDivisions,
-                          spec.ticksPerDivision, spec.decimals, spec.grid};
+  const LinearScale scale{axis.startValue,       axis.endValue, axis.labeledDivisions,
+                          axis.ticksPerDivision, axis.decimals, axis.grid};
   AXIS(session, axisIsX, scale, channel, hasRightAxis, axisIsLeft, pen);
 }
 
 // Reads the pairs of data set `number` from its start into `points`; stops
 // the program when the file cannot be opened or a pair cannot be read.
 void readSet(Session& session, const DataSetSpec& set, std::int32_t number, PointSet& points) {
-  std::unique_ptr<RecordSource> file = session.files.openText(std::string(set.dataFileName.trimmed()));
+  std::unique_ptr<RecordSource> file =
+      session.files.openText(std::string(set.dataFileName.trimmed()));
   if (!file) fatal(session, std::string(kOpenFailure) + editInteger(number, 12));
   DataPairReader reader(set.formatText, set.xBeforeY);
   std::int32_t count = 0;
@@ -74,19 +75,32 @@ void readSet(Session& session, const DataSetSpec& set, std::int32_t number, Poin
 
 LogAxes logAxesOf(std::int32_t graphType) {
   switch (graphType) {
-    case 1: return {false, false, false};
-    case 2: return {false, true, false};
-    case 3: return {true, false, false};
-    case 4: return {true, true, false};
-    case 5: return {false, false, false};
-    case 6: return {false, false, true};
-    case 7: return {false, true, false};
-    case 8: return {false, true, true};
-    case 9: return {true, false, false};
-    case 10: return {true, false, true};
-    case 11: return {true, true, false};
-    case 12: return {true, true, true};
-    default: return {true, true, true};  // what steps 9 to 11 draw for any other type
+    case 1:
+      return {false, false, false};
+    case 2:
+      return {false, true, false};
+    case 3:
+      return {true, false, false};
+    case 4:
+      return {true, true, false};
+    case 5:
+      return {false, false, false};
+    case 6:
+      return {false, false, true};
+    case 7:
+      return {false, true, false};
+    case 8:
+      return {false, true, true};
+    case 9:
+      return {true, false, false};
+    case 10:
+      return {true, false, true};
+    case 11:
+      return {true, true, false};
+    case 12:
+      return {true, true, true};
+    default:
+      return {true, true, true};  // any other type: its axes are drawn logarithmic
   }
 }
 
@@ -132,9 +146,10 @@ void PLOT(Session& session, PlotChannel& channel) {
     const bool onLeft = !g.hasRightAxis || set.onLeftAxis;
     const AxisSpec& x = g.xAxis;
     const AxisSpec& y = onLeft ? g.leftAxis : g.rightAxis;
-    const AxisMapping axes{x.endValue,   x.startValue, y.endValue,   y.startValue,
-                           x.decades,    y.decades,    logs.x,       onLeft ? logs.leftY : logs.rightY,
-                           x.firstPower, y.firstPower, x.reversed,   y.reversed};
+    const AxisMapping axes{
+        x.endValue,   x.startValue, y.endValue, y.startValue,
+        x.decades,    y.decades,    logs.x,     onLeft ? logs.leftY : logs.rightY,
+        x.firstPower, y.firstPower, x.reversed, y.reversed};
     if (set.method != 5 && set.method != 7) {
       PLTDTA(session, points, points.count, set.method, set.symbolCode, axes, channel,
              set.symbolEvery, colour);

@@ -5,12 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "dialogue/data_check.h"
 #include "dialogue/data_file.h"
 #include "dialogue/linear_axis.h"
 #include "dialogue/log_axis.h"
 #include "dialogue/plot_method.h"
 #include "dialogue/titles.h"
-#include "format/editing.h"
 #include "session/qa.h"
 
 namespace trellis {
@@ -157,10 +157,7 @@ void askReversed(Session& session, std::string_view which, bool& reversed) {
 }
 
 void showValue(Session& session, std::string_view label, float value) {
-  const float magnitude = value < 0.0f ? -value : value;
-  const bool fixed = value == 0.0f || (magnitude > 0.00001f && magnitude < 10000.0f);
-  formatWrite(fixed ? "(1X,A,F12.6)" : "(1X,A,E16.8)", {WriteItem(label), WriteItem(value)},
-              *session.units.consoleOut);
+  say(session, std::string(label) + editDataValue(value));
 }
 
 void showRange(Session& session, std::string_view which, const Range& range) {

@@ -57,6 +57,12 @@ struct FitRange {
   return {lo, hi - lo};
 }
 
+// Whether the range can be sampled; the polynomial's normalisation also
+// takes log10 of the width, which must then be a positive number.
+[[nodiscard]] bool hasWidth(FitRange range) {
+  return range.width > 0.0f && std::isfinite(range.width);
+}
+
 [[nodiscard]] bool allPositive(std::span<const float> values) {
   // Written so that a NaN also fails.
   return std::all_of(values.begin(), values.end(), [](float v) { return v > 0.0f; });
@@ -68,13 +74,15 @@ void warnNotPositive(Session& session, std::int32_t setNumber) {
     name = session.graph.dataSets[static_cast<std::size_t>(setNumber - 1)].dataFileName.trimmed();
   }
   if (name.empty()) {
-    formatWrite("(1X,'WARNING (FIT)- Data set ',I2,': zero or negative value on a logarithmic "
-                "axis; no fitted curve.')",
-                {setNumber}, session.console);
+    formatWrite(
+        "(1X,'WARNING (FIT)- Data set ',I2,': zero or negative value on a logarithmic "
+        "axis; no fitted curve.')",
+        {setNumber}, session.console);
   } else {
-    formatWrite("(1X,'WARNING (FIT)- Data set ',I2,' (',A,'): zero or negative value on a "
-                "logarithmic axis; no fitted curve.')",
-                {setNumber, name}, session.console);
+    formatWrite(
+        "(1X,'WARNING (FIT)- Data set ',I2,' (',A,'): zero or negative value on a "
+        "logarithmic axis; no fitted curve.')",
+        {setNumber, name}, session.console);
   }
 }
 
@@ -106,8 +114,7 @@ void toLogarithms(std::span<float> values) {
 [[nodiscard]] std::int32_t samplePolynomial(Session& session, std::int32_t setNumber,
                                             std::span<const float> x, std::span<const float> y,
                                             std::int32_t n, std::int32_t order, FitRange range,
-                                            const AxisMapping& axes, bool extend,
-                                            PointSet& curve) {
+                                            const AxisMapping& axes, bool extend, PointSet& curve) {
   LeastSquaresWork work;
   const FittedPolynomial p = fitPolynomial(x, y, n, order, range.start, range.width, work);
   if (p.ierr != 0) writeTroubleLine(session.console, p.ierr);
@@ -154,12 +161,14 @@ std::int32_t sampleFitCurve(Session& session, std::int32_t setNumber, PointSet& 
 
   std::int32_t samples = 0;
   if (spline) {
-    if (!unique) fatal(session, "FATAL ERROR - (FIT) X data values must be unique for cubic spline fit.");
-    if (!(range.width > 0.0f)) return 0;
+    if (!unique) {
+      fatal(session, "FATAL ERROR - (FIT) X data values must be unique for cubic spline fit.");
+    }
+    if (!hasWidth(range)) return 0;
     samples = sampleSpline(x, y, n, range, curve);
   } else {
-    // The normalisation takes log10 of the width.
-    if (!(range.width > 0.0f)) return 0;
+    // Below 1.0E-38 the scale 10^p itself leaves the 32-bit range.
+    if (!hasWidth(range) || !(fitScale(range.width) > 0.0f)) return 0;
     samples = samplePolynomial(session, setNumber, x, y, n, std::clamp(order, 1, 3), range, axes,
                                extend, curve);
   }

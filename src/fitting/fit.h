@@ -32,9 +32,8 @@ void FIT(Session& session, std::int32_t setNumber, PointSet& points, std::int32_
 // Samples that are not finite numbers are set to +infinity, which lies
 // outside every axis range, so the line breaks there.
 [[nodiscard]] std::int32_t sampleFitCurve(Session& session, std::int32_t setNumber,
-                                          PointSet& points, std::int32_t count,
-                                          std::int32_t method, const AxisMapping& axes,
-                                          std::int32_t order, bool extend, bool smooth,
-                                          std::int32_t slidingPoints, PointSet& curve);
+                                          PointSet& points, std::int32_t count, std::int32_t method,
+                                          const AxisMapping& axes, std::int32_t order, bool extend,
+                                          bool smooth, std::int32_t slidingPoints, PointSet& curve);
 
 }  // namespace trellis

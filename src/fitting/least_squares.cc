@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <string_view>
 
 #include "fitting/svd.h"
@@ -41,9 +42,7 @@ float FittedPolynomial::operator()(float x) const {
 
 float fitCentre(float start, float width) { return start + width / 2.0f; }
 
-float fitScale(float width) {
-  return powerOfTen(static_cast<std::int32_t>(std::log10(width)));
-}
+float fitScale(float width) { return powerOfTen(static_cast<std::int32_t>(std::log10(width))); }
 
 FittedPolynomial fitPolynomial(std::span<const float> x, std::span<const float> y, std::int32_t n,
                                std::int32_t order, float start, float width,
@@ -65,7 +64,12 @@ FittedPolynomial fitPolynomial(std::span<const float> x, std::span<const float> 
   for (std::int32_t k = 0; k < p.m; ++k) {
     if (work.w[static_cast<std::size_t>(k)] > wmax) wmax = work.w[static_cast<std::size_t>(k)];
   }
-  const float cutoff = (static_cast<float>(n) * 1.0e-8f) * wmax;
+  // The cut-off is n times the rounding unit of a 32-bit real. A factor of
+  // 1.0E-8 would lie below that unit: the singular values of directions the
+  // data cannot fix come out of single-precision arithmetic near n * 1.0E-8
+  // and above it, and inverting them puts spikes of the order of 1.0E+7 into
+  // the curve between the data.
+  const float cutoff = (static_cast<float>(n) * std::numeric_limits<float>::epsilon()) * wmax;
 
   // c = V diag(1/w) U^T y over the singular values above the cut-off.
   for (std::int32_t k = 0; k < p.m; ++k) {
@@ -115,8 +119,7 @@ void writeCoefficientReport(RecordSink& console, std::int32_t setNumber,
   }
   formatWrite("(/1X,'Equation coefficients for data set ',I2,':'/)", {setNumber}, console);
   formatWrite("(4(1X,A2,I1,'] = ',E12.6,/))",
-              std::span<const WriteItem>(items.data(), 3 * static_cast<std::size_t>(p.m)),
-              console);
+              std::span<const WriteItem>(items.data(), 3 * static_cast<std::size_t>(p.m)), console);
   freeWrite({}, console);
 }
 

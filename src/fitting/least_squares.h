@@ -46,8 +46,9 @@ struct FittedPolynomial {
 
 // Fits the polynomial of `order` to (x[i], y[i]), i < n, normalised by the
 // fit range (start, width). Directions whose singular value is at or below
-// n * 1.0E-8 times the largest are left out, so rank-deficient data (fewer
-// distinct x than coefficients) still give finite coefficients.
+// n * FLT_EPSILON times the largest are left out, so rank-deficient data
+// (fewer distinct x than coefficients) give the least-squares curve of
+// smallest coefficients instead of rounding noise blown up.
 // REQUIRES: 1 <= n <= kMaxPoints, 1 <= order <= 3, width > 0.
 [[nodiscard]] FittedPolynomial fitPolynomial(std::span<const float> x, std::span<const float> y,
                                              std::int32_t n, std::int32_t order, float start,
@@ -63,7 +64,6 @@ void writeTroubleLine(RecordSink& console, std::int32_t ierr);
 // The report of the plain coefficients: an empty line, the heading naming
 // the data set, an empty line, one line " C[j] = " + E12.6 per coefficient
 // and two empty lines.
-void writeCoefficientReport(RecordSink& console, std::int32_t setNumber,
-                            const FittedPolynomial& p);
+void writeCoefficientReport(RecordSink& console, std::int32_t setNumber, const FittedPolynomial& p);
 
 }  // namespace trellis

@@ -29,6 +29,9 @@ void INNER(std::int32_t h, std::int32_t n, float& sum, SlidingWindow& window, st
 void SLID(std::span<float> y, std::int32_t n, std::int32_t slidingPoints) {
   const std::int32_t w = slidingPoints;
   const std::int32_t h = w / 2;
+  // The dialogue accepts only 3, 5, 7 and 9; any other width would divide
+  // by zero or reach past the nine slots, so it smooths nothing.
+  if (w < 3 || w > 9 || w % 2 == 0) return;
   if (n <= w) return;
 
   SlidingWindow window{};

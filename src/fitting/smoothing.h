@@ -14,8 +14,9 @@ using SlidingWindow = std::array<float, 9>;
 // Replaces every y[j], 0 < j < n - 1, by the mean of the unsmoothed values
 // from max(0, j - h) to min(n - 1, j + h), h = slidingPoints / 2; y[0] and
 // y[n-1] keep their values. A set of no more than slidingPoints values is
-// left unchanged. The x values play no part: the weights are equal.
-// REQUIRES: slidingPoints is 3, 5, 7 or 9; y holds n elements.
+// left unchanged, and so is every set for a width other than 3, 5, 7 or 9.
+// The x values play no part: the weights are equal.
+// REQUIRES: y holds n elements.
 void SLID(std::span<float> y, std::int32_t n, std::int32_t slidingPoints);
 
 // The interior stretch of SLID, where the window is whole: for j = h + 1 to

@@ -33,8 +33,8 @@ void SORTRA(std::span<float> x, std::span<float> y, std::int32_t n, bool& unique
 // tridiagonal system without pivoting (it is diagonally dominant inside;
 // the end rows have diagonal -h). While solving, d holds the interval
 // widths h, b the diagonal and c the right-hand sides, then sigma.
-void SPLINE(std::int32_t n, std::span<const float> x, std::span<const float> y,
-            std::span<float> b, std::span<float> c, std::span<float> d) {
+void SPLINE(std::int32_t n, std::span<const float> x, std::span<const float> y, std::span<float> b,
+            std::span<float> c, std::span<float> d) {
   if (n < 2) return;
   if (n == 2) {
     const float slope = (y[1] - y[0]) / (x[1] - x[0]);

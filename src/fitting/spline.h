@@ -22,8 +22,8 @@ void SORTRA(std::span<float> x, std::span<float> y, std::int32_t n, bool& unique
 // the four nearest points (n >= 4), which gives the parabola for n = 3 and
 // the straight line for n = 2. Nothing happens for n < 2.
 // REQUIRES: x strictly increasing; x, y, b, c, d hold at least n elements.
-void SPLINE(std::int32_t n, std::span<const float> x, std::span<const float> y,
-            std::span<float> b, std::span<float> c, std::span<float> d);
+void SPLINE(std::int32_t n, std::span<const float> x, std::span<const float> y, std::span<float> b,
+            std::span<float> c, std::span<float> d);
 
 // The interval SEVAL tried last. Only a starting guess for the search: it
 // never changes a result, so any cursor may be used with any spline.

@@ -13,7 +13,8 @@ class ColumnMajor {
  public:
   ColumnMajor(std::span<float> data, std::int32_t nm) : data_(data), nm_(nm) {}
   float& operator()(std::int32_t i, std::int32_t j) {
-    return data_[static_cast<std::size_t>(i) + static_cast<std::size_t>(j) * static_cast<std::size_t>(nm_)];
+    return data_[static_cast<std::size_t>(i) +
+                 static_cast<std::size_t>(j) * static_cast<std::size_t>(nm_)];
   }
 
  private:
@@ -171,7 +172,8 @@ void SVD(std::int32_t nm, std::int32_t m, std::int32_t n, std::span<const float>
   ColumnMajor vv(v, nm);
   for (std::int32_t j = 0; j < n; ++j) {
     for (std::int32_t i = 0; i < m; ++i) {
-      const auto at = static_cast<std::size_t>(i) + static_cast<std::size_t>(j) * static_cast<std::size_t>(nm);
+      const auto at =
+          static_cast<std::size_t>(i) + static_cast<std::size_t>(j) * static_cast<std::size_t>(nm);
       u[at] = a[at];
     }
   }

@@ -138,8 +138,9 @@ class Parser {
       case 'X':
         advance();
         item.kind = Kind::X;
+        // 0X moves nowhere; it is accepted because run-time formats such as
+        // ('(',I2,'X,A',I2,')') can build it.
         item.width = count ? *count : 1;
-        if (item.width == 0) return setFault("0X is not a position");
         items.push_back(std::move(item));
         return true;
       case 'H':

@@ -106,7 +106,7 @@ void roundDigits(ExactDecimal& d, std::int32_t keep) {
       --i;
     }
     if (i == 0) {
-      d.digits = "1";
+      d.digits.assign(1, '1');
       ++d.pointPosition;
     } else {
       ++d.digits[i - 1];

@@ -11,6 +11,8 @@
 #include <variant>
 #include <vector>
 
+#include "format/fixed_text.h"
+
 namespace trellis {
 
 // The three outcomes of every read; callers must be able to tell them apart.
@@ -37,6 +39,12 @@ struct TextRef {
   char* data;
   std::size_t length;
 };
+
+// A fixed-length text as a read item or a text variable record.
+template <std::size_t N>
+[[nodiscard]] TextRef textRef(FixedText<N>& text) {
+  return TextRef{text.data(), N};
+}
 
 // Items of a read: the variables the values go into.
 using ReadItem = std::variant<std::int32_t*, float*, TextRef>;

@@ -1,5 +1,6 @@
 #include "output/preview_draw.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "output/stroke_text.h"
@@ -19,6 +20,58 @@ std::int32_t truncateClamped(double v) {
   return static_cast<std::int32_t>(std::trunc(v));
 }
 
+// Pixel distances from the left and bottom edges, in double so that ends
+// far off the page neither overflow nor lose their direction.
+void scaledEnd(const DeviceProfile& device, float x, float y, double& u, double& v) {
+  u = static_cast<double>(x) * (device.screenWidth - 1) / 8.5;
+  v = static_cast<double>(y) * (device.screenHeight - 1) / 11.0;
+}
+
+// pageToPixel clamps each coordinate of a far-off end on its own, which
+// would turn a slanting line towards it. When an end lies beyond the clamp,
+// the segment is cut (in double) where it leaves a box of that size, so
+// the part that crosses the screen keeps its direction; ends inside keep
+// their pixels. false when nothing of the segment lies inside the box.
+bool clipFarEnds(const DeviceProfile& device, float x1, float y1, float x2, float y2, Pixel& a,
+                 Pixel& b) {
+  double u1, v1, u2, v2;
+  scaledEnd(device, x1, y1, u1, v1);
+  scaledEnd(device, x2, y2, u2, v2);
+  auto inside = [](double u, double v) {
+    return std::fabs(u) <= kOffScreen && std::fabs(v) <= kOffScreen;
+  };
+  const bool firstInside = inside(u1, v1);
+  const bool secondInside = inside(u2, v2);
+  if (firstInside && secondInside) return true;
+  // Liang-Barsky against |u|, |v| <= kOffScreen.
+  double t0 = 0.0, t1 = 1.0;
+  const double du = u2 - u1, dv = v2 - v1;
+  const double p[4] = {-du, du, -dv, dv};
+  const double q[4] = {u1 + kOffScreen, kOffScreen - u1, v1 + kOffScreen, kOffScreen - v1};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0.0) {
+      if (q[i] < 0.0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0.0) {
+      t0 = std::max(t0, t);
+    } else {
+      t1 = std::min(t1, t);
+    }
+  }
+  if (t0 > t1) return false;
+  auto pixelAt = [&](double t) {
+    Pixel px;
+    px.column = static_cast<std::int32_t>(std::trunc(u1 + t * du));
+    px.row = device.screenHeight - static_cast<std::int32_t>(std::trunc(v1 + t * dv));
+    return px;
+  };
+  if (!firstInside) a = pixelAt(t0);
+  if (!secondInside) b = pixelAt(t1);
+  return true;
+}
+
 }  // namespace
 
 Pixel pageToPixel(const DeviceProfile& device, float x, float y) {
@@ -33,8 +86,9 @@ Pixel pageToPixel(const DeviceProfile& device, float x, float y) {
 
 void previewLine(Session& session, float x1, float y1, float x2, float y2, std::int32_t colour) {
   if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
-  const Pixel a = pageToPixel(session.device, x1, y1);
-  const Pixel b = pageToPixel(session.device, x2, y2);
+  Pixel a = pageToPixel(session.device, x1, y1);
+  Pixel b = pageToPixel(session.device, x2, y2);
+  if (!clipFarEnds(session.device, x1, y1, x2, y2, a, b)) return;
   const std::int32_t hercules = session.device.monitorType == 6 ? 1 : 0;
   session.screen.drawScreenLine(a.column, a.row, b.column, b.row, colour, 1, hercules);
 }

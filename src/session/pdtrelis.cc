@@ -91,7 +91,7 @@ OpenPlotFile askPlotFile(Session& session) {
     const Text127 answer(readAnswer(session, Text127::size()));
     const std::optional<Text127> name = plotFileName(answer);
     if (!name) {
-      warn(session, "PDTRELIS", "No room for .PLT after that name; shorten it or give a period.",
+      warn(session, "PDTRELIS", "No room for .PLT; shorten the name or give a period.",
            true);
       continue;
     }

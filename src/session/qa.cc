@@ -13,7 +13,14 @@ namespace {
 
 constexpr char kBell = '\a';
 
-RecordSink& out(Session& session) { return *session.units.consoleOut; }
+// Before the channels are set up, questions and messages go to the console.
+RecordSink& out(Session& session) {
+  return session.units.consoleOut != nullptr ? *session.units.consoleOut : session.console;
+}
+
+RecordSource& answers(Session& session) {
+  return session.units.answerIn != nullptr ? *session.units.answerIn : session.console.keyboard();
+}
 
 // What the user is told when the answers run out. The replay file is the
 // usual case; a keyboard at its end (standard input closed) is the other.
@@ -66,7 +73,7 @@ void warn(Session& session, std::string_view routine, std::string_view message, 
 
 void fatal(Session& session, std::vector<std::string> records) {
   for (const std::string& record : records) say(session, record);
-  const bool shown = session.units.consoleOut == static_cast<RecordSink*>(&session.console);
+  const bool shown = &out(session) == static_cast<RecordSink*>(&session.console);
   throw FatalStop(std::move(records), shown);
 }
 
@@ -88,7 +95,7 @@ std::string editYesNo(bool value) { return value ? "Y" : "N"; }
 
 std::string readAnswer(Session& session, std::size_t width) {
   std::string record;
-  switch (session.units.answerIn->nextRecord(record)) {
+  switch (answers(session).nextRecord(record)) {
     case ReadStatus::ok:
       break;
     case ReadStatus::endOfFile:

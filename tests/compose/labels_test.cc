@@ -27,19 +27,19 @@ struct NumericCase {
 // Widths come from SPAN of the value; the texts from the F and I rules.
 TEST(NumericLabel, TextAndWidthFollowTheValue) {
   const NumericCase cases[] = {
-      {0.0f, 0, 2, false, " .00"},       // no digit before the point
+      {0.0f, 0, 2, false, " .00"},  // no digit before the point
       {0.0f, 0, 0, false, "0."},
-      {0.5f, 0, 0, false, "*"},          // F1.0 cannot hold "1."
+      {0.5f, 0, 0, false, "*"},  // F1.0 cannot hold "1."
       {-0.5f, 0, 0, false, "**"},
-      {99.5f, 0, 1, false, " 99.5"},     // SPAN rounds 99.5 up to 0.1E+03
+      {99.5f, 0, 1, false, " 99.5"},  // SPAN rounds 99.5 up to 0.1E+03
       {123.45f, 0, 2, false, "123.45"},
       {0.5f, 0, 1, false, ".5"},
       {-0.5f, 0, 1, false, "-.5"},
       {5.0f, 0, 0, false, "5."},
-      {-7.9f, 0, -1, false, "-7"},       // truncated toward zero
+      {-7.9f, 0, -1, false, "-7"},  // truncated toward zero
       {42.7f, 0, -1, false, "42"},
       {0.3f, 0, -1, false, "0"},
-      {30000.0f, 4, 0, true, "3.000"},   // scaled: four digits in all
+      {30000.0f, 4, 0, true, "3.000"},  // scaled: four digits in all
       {0.0f, 1, 4, true, ".0000"},
       {-25.0f, 1, 0, true, "-2.500"},
       {0.000001234f, 0, 12, false, ".000001234"},  // decimals held at 9
@@ -47,8 +47,8 @@ TEST(NumericLabel, TextAndWidthFollowTheValue) {
   };
   for (const NumericCase& c : cases) {
     const LabelText label = numericLabel(c.value, c.scalePower, c.decimals, c.scaled);
-    EXPECT_EQ(std::string(label.drawn()), c.text) << "value " << c.value << " decimals "
-                                                  << c.decimals << " scaled " << c.scaled;
+    EXPECT_EQ(std::string(label.drawn()), c.text)
+        << "value " << c.value << " decimals " << c.decimals << " scaled " << c.scaled;
   }
 }
 
@@ -152,27 +152,23 @@ TEST(ScaleRule, DividesLabelsThatWouldNotFit) {
     std::int32_t decimals;
     bool scaled;
   } cases[] = {
-      {0.0f, 50.0f, 4, true},        // 4 + 1 + 1 exceeds 5
-      {0.0f, 50.0f, 2, false},
-      {0.0f, 50000.0f, -1, false},   // -1 + 4 + 1 = 4
-      {0.0f, 99999.0f, -1, false},   // SPAN(99999) = 5 gives exactly 5
-      {0.0f, 100000.0f, -1, true},   // above 99999
-      {-20000.0f, 10.0f, 0, true},   // |lo| beyond 9999
-      {-9999.0f, 10.0f, 0, false},
-      {0.00005f, 1.0f, 2, true},     // |lo| below 0.0001
-      {0.0001f, 1.0f, 2, false},
-      {50.0f, 0.0f, 4, true},        // a reversed axis: the same rule
-      {0.0f, 1.0e6f, kNoLabels, false},
-      {0.0f, 5.0e-6f, 10, false},    // many decimals, tiny limits
+      {0.0f, 50.0f, 4, true},                                         // 4 + 1 + 1 exceeds 5
+      {0.0f, 50.0f, 2, false},          {0.0f, 50000.0f, -1, false},  // -1 + 4 + 1 = 4
+      {0.0f, 99999.0f, -1, false},  // SPAN(99999) = 5 gives exactly 5
+      {0.0f, 100000.0f, -1, true},  // above 99999
+      {-20000.0f, 10.0f, 0, true},  // |lo| beyond 9999
+      {-9999.0f, 10.0f, 0, false},      {0.00005f, 1.0f, 2, true},  // |lo| below 0.0001
+      {0.0001f, 1.0f, 2, false},        {50.0f, 0.0f, 4, true},  // a reversed axis: the same rule
+      {0.0f, 1.0e6f, kNoLabels, false}, {0.0f, 5.0e-6f, 10, false},  // many decimals, tiny limits
       {0.0f, 5.0e-5f, 10, true},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(labelsScaled(c.start, c.end, c.decimals), c.scaled)
         << c.start << " to " << c.end << " decimals " << c.decimals;
   }
-  EXPECT_EQ(scalePowerOf(0.0f, 50.0f), 1);        // SPAN(25)
-  EXPECT_EQ(scalePowerOf(200000.0f, 0.0f), 5);    // SPAN(100000)
-  EXPECT_EQ(scalePowerOf(-20000.0f, 10.0f), 4);   // SPAN(10005)
+  EXPECT_EQ(scalePowerOf(0.0f, 50.0f), 1);       // SPAN(25)
+  EXPECT_EQ(scalePowerOf(200000.0f, 0.0f), 5);   // SPAN(100000)
+  EXPECT_EQ(scalePowerOf(-20000.0f, 10.0f), 4);  // SPAN(10005)
 }
 
 }  // namespace

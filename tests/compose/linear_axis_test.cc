@@ -139,9 +139,8 @@ TEST_F(LinearAxis, ScaledAxisDrawsTheCaptionFirst) {
   EXPECT_EQ(marks[1].chars, "ALL VALUES x10");
   EXPECT_EQ(marks[2].kind, Mark::Kind::segment);
   const auto texts = textsOf(marks);
-  EXPECT_EQ(charsOf(texts),
-            (std::vector<std::string>{"1", "ALL VALUES x10", ".0000", "1.000", "2.000", "3.000",
-                                      "4.000", "5.000"}));
+  EXPECT_EQ(charsOf(texts), (std::vector<std::string>{"1", "ALL VALUES x10", ".0000", "1.000",
+                                                      "2.000", "3.000", "4.000", "5.000"}));
 }
 
 TEST_F(LinearAxis, NoLabelsLeavesTicksAlone) {
@@ -167,11 +166,11 @@ TEST_F(LinearAxis, TickLoopsEndWhateverTheLayout) {
     std::int32_t divisions, ticks;
     std::size_t minorTicks;
   } cases[] = {
-      {0.0f, 5, 2, 0},          // zero length: a zero step draws no minor ticks
-      {-6.0f, 5, 2, 0},         // negative step
-      {NAN, 5, 2, 0},           // step not a number
-      {INFINITY, 5, 2, 0},      // step infinite
-      {6.0f, 5, 0, 0},          // no ticks per division: an infinite step
+      {0.0f, 5, 2, 0},      // zero length: a zero step draws no minor ticks
+      {-6.0f, 5, 2, 0},     // negative step
+      {NAN, 5, 2, 0},       // step not a number
+      {INFINITY, 5, 2, 0},  // step infinite
+      {6.0f, 5, 0, 0},      // no ticks per division: an infinite step
       {0.0001f, 99, 99, static_cast<std::size_t>(kMaxAxisTicks)},  // far shorter than the frame
       {6.0f, 99, 99, 9801},
       {6.0f, 1000000, 1, static_cast<std::size_t>(kMaxAxisTicks)},

@@ -76,8 +76,8 @@ TEST_F(LogAxis, OneDecadeInTenthsFifthsAndHalves) {
   expectAt(at(marks, d.topMajorTickStartY, d.topMajorTickEndY), {2, 3, 4, 5, 6, 7, 8, 9, 10}, 1);
 
   const auto texts = textsOf(marks);
-  EXPECT_EQ(charsOf(texts), (std::vector<std::string>{"10", "0", "2", "3", "4", "5", "6", "7",
-                                                      "8", "9", "10", "1"}));
+  EXPECT_EQ(charsOf(texts), (std::vector<std::string>{"10", "0", "2", "3", "4", "5", "6", "7", "8",
+                                                      "9", "10", "1"}));
   EXPECT_FLOAT_EQ(texts[0].size, d.xCaptionSize);  // powers in the caption size
   EXPECT_FLOAT_EQ(texts[2].size, d.xLabelSize);    // digits in the label size
   EXPECT_NEAR(texts[2].x1, pageX(2, 1), 2e-5f);

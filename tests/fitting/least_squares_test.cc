@@ -18,7 +18,8 @@ struct Points {
 
 FittedPolynomial fit(const Points& p, int order, LeastSquaresWork& work) {
   const auto [lo, hi] = std::minmax_element(p.x.begin(), p.x.end());
-  return fitPolynomial(p.x, p.y, static_cast<std::int32_t>(p.x.size()), order, *lo, *hi - *lo, work);
+  return fitPolynomial(p.x, p.y, static_cast<std::int32_t>(p.x.size()), order, *lo, *hi - *lo,
+                       work);
 }
 
 double evaluate(const std::vector<double>& plain, double x) {
@@ -27,13 +28,14 @@ double evaluate(const std::vector<double>& plain, double x) {
   return v;
 }
 
-// Solves the normal equations of the plain powers of x in double, by
-// Gaussian elimination with partial pivoting.
-std::vector<double> normalEquations(const Points& p, int m) {
+// Solves the normal equations of the powers of (x - shift) in double, by
+// Gaussian elimination with partial pivoting. The shift keeps the double
+// reference well conditioned for data far from 0.
+std::vector<double> normalEquations(const Points& p, int m, double shift) {
   std::vector<std::vector<double>> g(m, std::vector<double>(m + 1, 0.0));
   for (std::size_t i = 0; i < p.x.size(); ++i) {
     std::vector<double> row(m, 1.0);
-    for (int k = 1; k < m; ++k) row[k] = row[k - 1] * p.x[i];
+    for (int k = 1; k < m; ++k) row[k] = row[k - 1] * (p.x[i] - shift);
     for (int r = 0; r < m; ++r) {
       for (int c = 0; c < m; ++c) g[r][c] += row[r] * row[c];
       g[r][m] += row[r] * p.y[i];
@@ -58,12 +60,26 @@ std::vector<double> normalEquations(const Points& p, int m) {
   return solution;
 }
 
+// The coefficients of sum c[k] (x - shift)^k in plain powers of x.
+std::vector<double> unshift(const std::vector<double>& c, double shift) {
+  std::vector<double> plain(c.size(), 0.0);
+  for (std::size_t k = 0; k < c.size(); ++k) {
+    double binomial = 1.0;  // C(k, j), built up along j
+    for (std::size_t j = 0; j <= k; ++j) {
+      plain[j] += c[k] * binomial * std::pow(-shift, static_cast<double>(k - j));
+      binomial = binomial * static_cast<double>(k - j) / static_cast<double>(j + 1);
+    }
+  }
+  return plain;
+}
+
 TEST(PolynomialFitTest, NormalisationOfTheFitRange) {
   const struct {
     float start, width, centre, scale;
   } cases[] = {
-      {0.0f, 0.5f, 0.25f, 1.0f},    {-100.0f, 250.0f, 25.0f, 100.0f}, {1.0f, 9.0f, 5.5f, 1.0f},
-      {0.0f, 10.0f, 5.0f, 10.0f},  {2.0f, 0.05f, 2.025f, 0.1f},     {-5.0f, 10.0f, 0.0f, 10.0f},
+      {0.0f, 0.5f, 0.25f, 1.0f},        {-100.0f, 250.0f, 25.0f, 100.0f},
+      {1.0f, 9.0f, 5.5f, 1.0f},         {0.0f, 10.0f, 5.0f, 10.0f},
+      {2.0f, 0.05f, 2.025f, 0.1f},      {-5.0f, 10.0f, 0.0f, 10.0f},
       {0.0f, 0.0099f, 0.00495f, 0.01f},
   };
   for (const auto& c : cases) {
@@ -80,10 +96,10 @@ TEST(PolynomialFitTest, ReproducesExactPolynomialsUpToItsOrder) {
     int n;
   };
   const std::vector<Case> cases = {
-      {1, {1.0, 2.0}, 0.0, 10.0, 10},          // y = 2x + 1
-      {1, {-3.0, 0.0}, -1.0, 1.0, 2},          // a constant with order 1
-      {2, {0.5, -1.0, 0.25}, -5.0, 5.0, 11},   // centred on 0
-      {2, {4.0, 3.0}, 2.0, 3.0, 3},            // a line with order 2
+      {1, {1.0, 2.0}, 0.0, 10.0, 10},           // y = 2x + 1
+      {1, {-3.0, 0.0}, -1.0, 1.0, 2},           // a constant with order 1
+      {2, {0.5, -1.0, 0.25}, -5.0, 5.0, 11},    // centred on 0
+      {2, {4.0, 3.0}, 2.0, 3.0, 3},             // a line with order 2
       {3, {1.0, -2.0, 0.5, 0.1}, 0.0, 3.0, 4},  // the cubic through four points
       {3, {10.0, 0.0, -0.3, 0.02}, 0.0, 20.0, 50},
       {3, {0.0, 100.0, 0.0, -400.0}, 0.0, 0.5, 30},
@@ -126,7 +142,8 @@ TEST(PolynomialFitTest, AgreesWithDoubleNormalEquationsOnNoisyData) {
         p.x.push_back(static_cast<float>(x));
         p.y.push_back(static_cast<float>(5.0 + 3.0 * t - 4.0 * t * t * t + noise(rng)));
       }
-      const std::vector<double> reference = normalEquations(p, order + 1);
+      const std::vector<double> reference =
+          unshift(normalEquations(p, order + 1, (lo + hi) / 2), (lo + hi) / 2);
       LeastSquaresWork work;
       const FittedPolynomial f = fit(p, order, work);
       const auto plain = plainCoefficients(f);
@@ -136,7 +153,8 @@ TEST(PolynomialFitTest, AgreesWithDoubleNormalEquationsOnNoisyData) {
       for (int k = 0; k <= order; ++k) {
         const double unit = 10.0 / std::pow(std::max(std::fabs(lo), std::fabs(hi)), k);
         const double digits = lo >= 100.0 ? 1e-1 : 1e-4;
-        EXPECT_NEAR(plain[k], reference[k], digits * (std::fabs(reference[k]) + unit)) << "C[" << k << "]";
+        EXPECT_NEAR(plain[k], reference[k], digits * (std::fabs(reference[k]) + unit))
+            << "C[" << k << "]";
       }
       for (int j = 0; j <= 20; ++j) {
         const double x = lo + (hi - lo) * j / 20.0;
@@ -164,11 +182,16 @@ TEST(PolynomialFitTest, CoefficientReportLayout) {
     std::string expected;
   };
   const std::vector<Case> cases = {
-      {3, 1, {{0, 1, 2, 5}, {1, 3, 5, 11}},
-       "\n Equation coefficients for data set  3:\n\n C[0] =  .100000E+01\n C[1] =  .200000E+01\n\n\n"},
-      {12, 3, {{-2, -1, 0, 1, 2}, {-8.5f, -1.5f, -0.5f, 0.5f, 7.5f}},
-       "\n Equation coefficients for data set 12:\n\n C[0] = -.500000E+00\n C[1] =  .000000E+00\n"
-       " C[2] =  .000000E+00\n C[3] =  .100000E+01\n\n\n"},
+      {3,
+       1,
+       {{0, 1, 2, 5}, {1, 3, 5, 11}},
+       "\n Equation coefficients for data set  3:\n\n C[0] =  .100000E+01\n C[1] =  "
+       ".200000E+01\n\n\n"},
+      {12,
+       3,
+       {{-2, -1, 0, 1, 2}, {-3.5f, -1.0f, -0.5f, 4.0f, 18.5f}},
+       "\n Equation coefficients for data set 12:\n\n C[0] = -.500000E+00\n C[1] =  .150000E+01\n"
+       " C[2] =  .200000E+01\n C[3] =  .100000E+01\n\n\n"},
   };
   for (const Case& c : cases) {
     LeastSquaresWork work;

@@ -37,6 +37,10 @@ TEST(SlidTest, WorkedExamples) {
       {3, {2, 8, 4}, {2, 8, 4}},
       {5, {6, 0, 0, 0, 0, 12}, {6, 1.5f, 1.2f, 2.4f, 3, 12}},
       {9, {0, 0, 0, 0, 0, 0, 0, 0, 0, 90}, {0, 0, 0, 0, 0, 10, 90 / 8.0f, 90 / 7.0f, 15, 90}},
+      // Widths the dialogue never passes leave the set alone.
+      {0, {1, 4, 1, 4, 1}, {1, 4, 1, 4, 1}},
+      {4, {1, 4, 1, 4, 1, 4}, {1, 4, 1, 4, 1, 4}},
+      {11, std::vector<float>(12, 1.0f), std::vector<float>(12, 1.0f)},
   };
   for (const SmoothCase& c : cases) {
     std::vector<float> y = c.y;
@@ -76,7 +80,8 @@ TEST(SlidTest, NumberOfValuesPerMeanFollowsTheWindowTable) {
       std::vector<float> mirrored(y.rbegin(), y.rend());
       SLID(y, n, w);
       SLID(mirrored, n, w);
-      EXPECT_FLOAT_EQ(y[static_cast<std::size_t>(j)], 1.0f / counts[row][j - 1]) << "w " << w << " point " << j + 1;
+      EXPECT_FLOAT_EQ(y[static_cast<std::size_t>(j)], 1.0f / counts[row][j - 1])
+          << "w " << w << " point " << j + 1;
       EXPECT_FLOAT_EQ(mirrored[static_cast<std::size_t>(n - 1 - j)], 1.0f / counts[row][j - 1])
           << "w " << w << " point " << j + 1 << " from the end";
     }

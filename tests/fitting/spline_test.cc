@@ -49,7 +49,8 @@ TEST(SortraTest, AgreesWithStableSortOnRandomSets) {
     // Small value ranges make equal x likely, large ones rare.
     std::uniform_int_distribution<int> value(0, trial % 2 == 0 ? 10 : 100000);
     std::vector<std::pair<float, float>> pairs;
-    for (int k = 0; k < n; ++k) pairs.emplace_back(static_cast<float>(value(rng)), static_cast<float>(k));
+    for (int k = 0; k < n; ++k)
+      pairs.emplace_back(static_cast<float>(value(rng)), static_cast<float>(k));
     std::vector<float> x, y;
     for (auto [px, py] : pairs) x.push_back(px), y.push_back(py);
 

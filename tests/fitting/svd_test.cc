@@ -16,12 +16,16 @@ namespace {
 struct Matrix {
   std::int32_t nm, m, n;
   std::vector<float> data;
-  Matrix(std::int32_t nm_, std::int32_t m_, std::int32_t n_, const std::function<double(int, int)>& f)
+  Matrix(std::int32_t nm_, std::int32_t m_, std::int32_t n_,
+         const std::function<double(int, int)>& f)
       : nm(nm_), m(m_), n(n_), data(static_cast<std::size_t>(nm_ * n_), -7.0f) {
     for (int j = 0; j < n; ++j)
-      for (int i = 0; i < m; ++i) data[static_cast<std::size_t>(i + j * nm)] = static_cast<float>(f(i, j));
+      for (int i = 0; i < m; ++i)
+        data[static_cast<std::size_t>(i + j * nm)] = static_cast<float>(f(i, j));
   }
-  [[nodiscard]] float operator()(int i, int j) const { return data[static_cast<std::size_t>(i + j * nm)]; }
+  [[nodiscard]] float operator()(int i, int j) const {
+    return data[static_cast<std::size_t>(i + j * nm)];
+  }
 };
 
 struct Decomposition {
@@ -46,8 +50,12 @@ void expectValidDecomposition(const Matrix& a, const Decomposition& d, double to
   ASSERT_EQ(d.ierr, 0);
   const double wmax = *std::max_element(d.w.begin(), d.w.end());
   for (float wk : d.w) EXPECT_GE(wk, 0.0f);
-  auto U = [&](int i, int k) { return static_cast<double>(d.u[static_cast<std::size_t>(i + k * a.nm)]); };
-  auto V = [&](int j, int k) { return static_cast<double>(d.v[static_cast<std::size_t>(j + k * a.nm)]); };
+  auto U = [&](int i, int k) {
+    return static_cast<double>(d.u[static_cast<std::size_t>(i + k * a.nm)]);
+  };
+  auto V = [&](int j, int k) {
+    return static_cast<double>(d.v[static_cast<std::size_t>(j + k * a.nm)]);
+  };
   for (int i = 0; i < a.m; ++i) {
     for (int j = 0; j < a.n; ++j) {
       double sum = 0.0;
@@ -94,16 +102,23 @@ TEST(SvdTest, KnownMatricesDecomposeIntoOrthogonalFactors) {
     double tolerance;
   };
   const std::vector<Case> cases = {
-      {"tall Hilbert 12x4", Matrix(12, 12, 4, [](int i, int j) { return 1.0 / (i + j + 1); }), 0, 2e-6},
-      {"rank 2 of 4", Matrix(8, 6, 4,
-                            [](int i, int j) {
-                              const double c1 = 1.0 + i, c2 = std::cos(i);
-                              const double cols[] = {c1, c2, c1 + c2, 2.0 * c1};
-                              return cols[j];
-                            }),
+      {"tall Hilbert 12x4", Matrix(12, 12, 4, [](int i, int j) { return 1.0 / (i + j + 1); }), 0,
+       2e-6},
+      {"rank 2 of 4",
+       Matrix(8, 6, 4,
+              [](int i, int j) {
+                const double c1 = 1.0 + i, c2 = std::cos(i);
+                const double cols[] = {c1, c2, c1 + c2, 2.0 * c1};
+                return cols[j];
+              }),
        2, 4e-6},
-      {"zero column", Matrix(5, 5, 3, [](int i, int j) { return j == 1 ? 0.0 : (i + 1.0) * (j + 2.0) + i * i; }), 1, 2e-6},
-      {"random 1000x4", Matrix(1000, 1000, 4, [&](int i, int j) { return random[static_cast<std::size_t>(i * 4 + j)]; }), 0, 2e-5},
+      {"zero column",
+       Matrix(5, 5, 3, [](int i, int j) { return j == 1 ? 0.0 : (i + 1.0) * (j + 2.0) + i * i; }),
+       1, 2e-6},
+      {"random 1000x4",
+       Matrix(1000, 1000, 4,
+              [&](int i, int j) { return random[static_cast<std::size_t>(i * 4 + j)]; }),
+       0, 2e-5},
       {"wide 2x4", Matrix(4, 2, 4, [](int i, int j) { return 1.0 + i * j + j; }), 2, 2e-6},
       {"single row", Matrix(4, 1, 4, [](int, int j) { return j - 1.5; }), 3, 2e-6},
   };
@@ -116,7 +131,8 @@ TEST(SvdTest, KnownMatricesDecomposeIntoOrthogonalFactors) {
     const std::vector<float> w = sorted(d.w);
     for (int k = 0; k < c.a.n; ++k) {
       const bool small = w[static_cast<std::size_t>(k)] <= 1e-5f * w[0];
-      EXPECT_EQ(small, k >= c.a.n - c.zeroValues) << "singular value " << k << " = " << w[static_cast<std::size_t>(k)];
+      EXPECT_EQ(small, k >= c.a.n - c.zeroValues)
+          << "singular value " << k << " = " << w[static_cast<std::size_t>(k)];
     }
   }
 }
@@ -130,11 +146,19 @@ TEST(SvdTest, HilbertSingularValuesMatchDoubleReference) {
     const double p = a(i, 0), q = a(i, 1);
     g11 += p * p, g12 += p * q, g22 += q * q;
   }
-  const double mean = (g11 + g22) / 2, radius = std::sqrt((g11 - g22) * (g11 - g22) / 4 + g12 * g12);
+  const double mean = (g11 + g22) / 2,
+               radius = std::sqrt((g11 - g22) * (g11 - g22) / 4 + g12 * g12);
   const Decomposition d = decompose(a);
   const std::vector<float> w = sorted(d.w);
   EXPECT_NEAR(w[0], std::sqrt(mean + radius), 1e-6);
   EXPECT_NEAR(w[1], std::sqrt(mean - radius), 1e-6);
+}
+
+TEST(SvdTest, GivesUpAfterThirtyStepsWithTheIndexOfTheValue) {
+  // A value that is not a number never passes the convergence test: the
+  // last singular value is the first to be worked on, so ierr names it.
+  const Matrix a(4, 4, 3, [](int i, int j) { return i == 2 && j == 1 ? NAN : 1.0 + i + j * j; });
+  EXPECT_EQ(decompose(a).ierr, 3);
 }
 
 TEST(SvdTest, SingularValuesDoNotDependOnWhichVectorsAreWanted) {

@@ -15,7 +15,7 @@ TEST(FormatRead, AnswerTextReadAgainUnderBlankModes) {
   // again from that text: the blanks after the answer count under BZ.
   Text127 answer;
   StringRecordSource keyboard({"5"});
-  ASSERT_EQ(formatRead("(A127)", {TextRef{answer.data(), answer.size()}}, keyboard), ReadStatus::ok);
+  ASSERT_EQ(formatRead("(A127)", {textRef(answer)}, keyboard), ReadStatus::ok);
   std::int32_t n = -1;
   TextVariableSource text1(answer.view());
   ASSERT_EQ(formatRead("(BN,I2)", {&n}, text1), ReadStatus::ok);
@@ -81,16 +81,16 @@ TEST(FormatRead, ItemsOfTheWrongKindAreReadErrors) {
   }
 }
 
-TEST(FormatRead, FieldContentsThatAreReadErrors) {
+TEST(FormatRead, FieldContentsThatAreReadErrorsALoneSignOrPointIncluded) {
   struct Case {
     const char* format;
-    const char* record;
+    std::string record;
   };
   const Case cases[] = {
       {"(F10.0)", "1.5.5"},       {"(F10.0)", "+"},          {"(F10.0)", "."},
       {"(F10.0)", "1.5Q2"},       {"(F10.0)", "NaN"},        {"(F10.0)", "-Inf"},
       {"(F10.0)", "1e"},          {"(F10.0)", "1e+"},        {"(F10.0)", "3.5e38"},
-      {"(F10.0)", "1.0e1000000"}, {"(F10.0)", std::string("1\0", 2).c_str()},
+      {"(F10.0)", "1.0e1000000"}, {"(F10.0)", std::string("1\0", 2)},
       {"(I12)", "2147483648"},    {"(I12)", "-2147483649"},  {"(I20)", "99999999999999999999"},
       {"(BN,I5)", "1 2 x"},       {"(F10.0)", "1\x01"},
   };
@@ -108,7 +108,7 @@ TEST(FormatRead, FieldContentsThatAreReadErrors) {
   EXPECT_EQ(formatRead("(F5.0)", {&x}, nul), ReadStatus::error);
 }
 
-TEST(FormatRead, ValuesAtTheEdgesOfTheRealRange) {
+TEST(FormatRead, RealRangeEdgesWithUnderflowReadingAsZero) {
   struct Case {
     const char* record;
     float expected;
@@ -150,6 +150,17 @@ TEST(FormatRead, RunOutOfFormatOrRecords) {
   EXPECT_EQ(formatRead("(F5.0,/,F5.0)", {&x, &y}, one), ReadStatus::endOfFile);
 }
 
+TEST(FormatRead, SlashAfterTheLastItemStillTakesARecord) {
+  // Format control goes on to the next data descriptor after the last item,
+  // so a trailing slash reads (skips) a record, and finds none at the end.
+  float x = 7;
+  StringRecordSource two({"1", "2", "3"});
+  EXPECT_EQ(formatRead("(F5.0/)", {&x}, two), ReadStatus::ok);
+  EXPECT_EQ(two.consumed(), 2u);
+  EXPECT_EQ(formatRead("(F5.0/)", {&x}, two), ReadStatus::endOfFile);
+  EXPECT_EQ(x, 3.0f);
+}
+
 TEST(FormatRead, AbsurdFormatsAreReadErrorsAndFinish) {
   float x = 7;
   const std::string deep = std::string(100000, '(') + "F5.0" + std::string(100000, ')');
@@ -168,7 +179,7 @@ TEST(FormatRead, AbsurdFormatsAreReadErrorsAndFinish) {
   EXPECT_EQ(many[2], 0.0f);
 }
 
-TEST(FormatRead, LogicalAndLiteralsOnInput) {
+TEST(FormatRead, LogicalFieldsAndLiteralsSkippedOnInput) {
   std::int32_t a = 7, b = 7, c = 7;
   StringRecordSource src({"  .TRUE.  fxyz t"});
   ASSERT_EQ(formatRead("(L8,L3,'abc',1X,L2)", {&a, &b, &c}, src), ReadStatus::ok);

@@ -76,7 +76,9 @@ TEST(FreeRead, RealForms) {
     ASSERT_EQ(freeRead({&x}, src), ReadStatus::ok) << c.record;
     EXPECT_EQ(x, c.expected) << c.record;
   }
-  for (const char* record : {"1e39", "-1e39", "inf", "nan", "1.5Q2", "--1", "1..", "1e", std::string("1\0", 2).c_str()}) {
+  for (const std::string& record : {std::string("1e39"), std::string("-1e39"), std::string("inf"),
+                                    std::string("nan"), std::string("1.5Q2"), std::string("--1"),
+                                    std::string("1.."), std::string("1e"), std::string("1\0", 2)}) {
     float x = 7;
     StringRecordSource src({record});
     EXPECT_EQ(freeRead({&x}, src), ReadStatus::error) << record;
@@ -107,7 +109,7 @@ TEST(FreeRead, SourceFailureIsAReadError) {
 TEST(FreeWrite, RecordLayout) {
   struct Case {
     std::initializer_list<WriteItem> items;
-    const char* expected;
+    std::string expected;
   };
   const std::string seventy(70, 'x');
   const Case cases[] = {
@@ -117,7 +119,7 @@ TEST(FreeWrite, RecordLayout) {
       {{std::string_view("n ="), std::int32_t{3}, std::string_view(" ok")}, " n =           3 ok\n"},
       // An integer that would pass column 80 starts the next record.
       {{std::string_view(seventy), std::int32_t{1}},
-       (" " + seventy + "\n" + "            1\n").c_str()},
+       " " + seventy + "\n" + "            1\n"},
       {{1.5f, 1e-5f}, "    1.500000      9.9999997E-06\n"},
   };
   for (const Case& c : cases) {

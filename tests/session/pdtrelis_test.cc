@@ -163,7 +163,9 @@ TEST(PlotFileName, PeriodOrExtension) {
 TEST_F(SessionLoop, ANameWithoutRoomForTheExtensionIsAskedAgain) {
   type({std::string(125, 'Q'), "SHORT", "N", "N", "N"});
   ASSERT_EQ(run(), 0);
-  EXPECT_NE(console.transcript().find(" WARNING (PDTRELIS)- No room for .PLT"), std::string::npos);
+  EXPECT_NE(console.transcript().find(
+                " WARNING (PDTRELIS)- No room for .PLT; shorten the name or give a period.\a\n"),
+            std::string::npos);
   EXPECT_TRUE(files.exists("SHORT.PLT"));
   EXPECT_EQ(files.files.size(), 2u);  // the driver file, SHORT.PLT and nothing else
 }

@@ -1,7 +1,12 @@
 // Reading the text description of a driver file. Every problem is
 // collected, each naming its key (and line where the key exists), so one
 // run reports them all; no image is returned when there is any.
+// Debian installs the header as toml++/toml.h; upstream also as toml.hpp.
+#if __has_include(<toml++/toml.hpp>)
 #include <toml++/toml.hpp>
+#else
+#include <toml++/toml.h>
+#endif
 
 #include <cmath>
 #include <cstdint>

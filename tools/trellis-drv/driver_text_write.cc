@@ -1,7 +1,9 @@
 // Writing the text description of a driver file: the fields in file order
 // within their sections, reals in the shortest text that reads back as the
 // same 32-bit value, and the font inline in the order of the file.
+#include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <set>
 #include <sstream>
@@ -91,7 +93,8 @@ std::string writeDriverText(const DeviceFileImage& image) {
   std::ostringstream out;
   out << "# Driver description for trellis-drv build. Positions and sizes are inches on\n"
          "# the 8.5 x 11 inch page, origin at the lower left, x to the right, y upwards.\n\n";
-  out << "[device]\ndescription = " << quoted(p.description.view()) << "  # 40 characters at most\n";
+  // Trailing blanks are left out: the reader pads the field with blanks again.
+  out << "[device]\ndescription = " << quoted(p.description.trimmed()) << "  # 40 characters at most\n";
   const auto fields = deviceFileFields();
   for (const char* section : {"device", "codes", "limits", "layout"}) {
     if (std::string_view(section) != "device") out << "\n[" << section << "]\n";

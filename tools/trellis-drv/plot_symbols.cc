@@ -24,7 +24,8 @@ Outline star() {
   for (int i = 0; i <= 10; ++i) {
     const double r = i % 2 == 0 ? 13.0 : 5.2;
     const double t = (90.0 + 36.0 * (i % 10)) * 3.14159265358979323846 / 180.0;
-    s.push_back({r * std::cos(t), r * std::sin(t)});
+    // Moved down so that its bounding box, not its centre, is on the origin.
+    s.push_back({r * std::cos(t), r * std::sin(t) - 1.24});
   }
   return {s};
 }

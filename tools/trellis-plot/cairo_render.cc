@@ -1,5 +1,7 @@
 #include "trellis-plot/cairo_render.h"
 
+#include "trellis-plot/png_encode.h"
+
 #include <cairo-pdf.h>
 #include <cairo-ps.h>
 #include <cairo-svg.h>
@@ -35,6 +37,11 @@ void check(cairo_status_t status, const char* what) {
   }
 }
 
+// One cairo path holding every polyline of a run is slow to stroke (its
+// whole outline is sorted at once), and one stroke per polyline pays the
+// call for each symbol; strokes of about a thousand points are quickest.
+constexpr std::size_t kPointsPerStroke = 1024;
+
 void draw(cairo_t* cr, const Picture& picture, double unitsPerInch, double lineWidthPoints) {
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
@@ -46,16 +53,29 @@ void draw(cairo_t* cr, const Picture& picture, double unitsPerInch, double lineW
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   for (const PenRun& run : picture.runs) {
     if (run.points.empty()) continue;
+    cairo_set_source_rgb(cr, run.colour.r / 255.0, run.colour.g / 255.0, run.colour.b / 255.0);
+    std::size_t pending = 0;
     for (std::size_t k = 0; k < run.polylineCount(); ++k) {
       const std::size_t end = run.polylineEnd(k);
       std::size_t i = run.starts[k];
+      pending += end - i;
       cairo_move_to(cr, run.points[i].x, run.points[i].y);
       for (++i; i < end; ++i) cairo_line_to(cr, run.points[i].x, run.points[i].y);
+      if (pending >= kPointsPerStroke) {
+        cairo_stroke(cr);
+        pending = 0;
+      }
     }
-    cairo_set_source_rgb(cr, run.colour.r / 255.0, run.colour.g / 255.0, run.colour.b / 255.0);
-    cairo_stroke(cr);
+    if (pending > 0) cairo_stroke(cr);
   }
   check(cairo_status(cr), "drawing");
+}
+
+bool allGray(const Picture& picture) {
+  for (const PenRun& run : picture.runs) {
+    if (run.colour.r != run.colour.g || run.colour.g != run.colour.b) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -71,10 +91,14 @@ std::string renderWithCairo(const Picture& picture, Format format, const RenderO
     check(cairo_surface_status(surface.get()), "creating the image");
     {
       ContextPtr cr(cairo_create(surface.get()));
+      // Four by four samples a pixel: half the time of cairo's default
+      // antialiasing, with no difference to see at printing resolutions.
+      cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_FAST);
       draw(cr.get(), picture, options.dpi, options.lineWidthPoints);
     }
-    check(cairo_surface_write_to_png_stream(surface.get(), appendBytes, &out), "writing PNG");
-    return out;
+    cairo_surface_flush(surface.get());
+    return encodePng(cairo_image_surface_get_data(surface.get()), width, height,
+                     cairo_image_surface_get_stride(surface.get()), allGray(picture));
   }
 
   SurfacePtr surface;

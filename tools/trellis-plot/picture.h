@@ -38,6 +38,8 @@ struct Picture {
 // draws from it to its point; a text record draws its characters with the
 // stroke font (as the preview does) and leaves the pen at the text's start.
 // Record i of `records` (counted from 1) takes the colour pens gives it.
+// Segments are cut at ten pages beyond the page's edges, so that every
+// point of the picture is at most about 100 inches from the page.
 [[nodiscard]] Picture buildPicture(const std::vector<PlotRecord>& records, const StrokeFont& font,
                                    const PenMap& pens);
 

@@ -147,6 +147,10 @@ int runPlotTool(const ToolOptions& options, ToolStreams& io) {
   }
   PosixFileSystem files;
   std::unique_ptr<ByteSource> source = files.openBinary(options.input);
+  // The program adds .PLT to a plot file name without a period; so does this.
+  const std::size_t slash = options.input.find_last_of('/');
+  const std::string last = slash == std::string::npos ? options.input : options.input.substr(slash + 1);
+  if (!source && last.find('.') == std::string::npos) source = files.openBinary(options.input + ".PLT");
   if (!source) {
     io.err << kProgram << options.input << ": cannot open the plot file\n";
     return kExitBadInput;

@@ -33,6 +33,10 @@ std::string padLeft(const std::string& s, std::size_t width) {
   return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
 }
 
+std::string padRight(const std::string& s, std::size_t width) {
+  return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
+}
+
 }  // namespace
 
 std::string listRecords(const DecodedPlotFile& decoded, const std::string& fileName,
@@ -48,8 +52,8 @@ std::string listRecords(const DecodedPlotFile& decoded, const std::string& fileN
   for (const PlotRecord& r : decoded.records) {
     ++number;
     std::string line = padLeft(std::to_string(number), 6) + padLeft(std::to_string(r.offset), 10) +
-                       "  " + kindName(r.kind) + std::string(6 - std::string(kindName(r.kind)).size(), ' ') +
-                       "x " + shortest(r.x) + "  y " + shortest(r.y);
+                       "  " + padRight(kindName(r.kind), 6) + "x " + shortest(r.x) + "  y " +
+                       shortest(r.y);
     if (r.kind == PlotRecordKind::text) {
       char direction[16];
       std::snprintf(direction, sizeof direction, "0x%08X", static_cast<unsigned>(r.direction));

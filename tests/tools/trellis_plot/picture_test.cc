@@ -102,5 +102,24 @@ TEST(Picture, PensColourRangesOfRecordsAndSplitRuns) {
   EXPECT_EQ(picture.runs[2].polylineCount(), 1u);
 }
 
+TEST(Picture, HugeCoordinatesAreCutFarOffThePage) {
+  const auto records = recordsOf(plotBytes([](PlotFileWriter& w) {
+    w.writePoint(4, 5, 3);
+    w.writePoint(1e30f, 5, 2);     // runs off to the right: cut at x = 93.5
+    w.writePoint(1e30f, -1e30f, 2);  // wholly outside: dropped
+    w.writePoint(4, -1e30f, 3);
+    w.writePoint(4, 6, 2);         // comes in from below: cut at y = -110
+    w.writePoint(5, 6, 2);         // and goes on from its end
+    w.writeText(1e30f, 1, 4, 0.3f, 0, "A");  // nothing of it is near
+    w.writeEnd();
+  }));
+  const Picture picture = buildPicture(records, fixtureDevice().strokeFont, PenMap{});
+  ASSERT_EQ(picture.runs.size(), 1u);
+  const auto lines = polylines(picture.runs[0]);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_THAT(lines[0], ::testing::ElementsAre(At(4, 5), At(93.5f, 5)));
+  EXPECT_THAT(lines[1], ::testing::ElementsAre(At(4, -110.0f), At(4, 6), At(5, 6)));
+}
+
 }  // namespace
 }  // namespace trellis::plot

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "session/device_file.h"
@@ -195,7 +197,7 @@ TEST_F(PlotToolInFolder, FindsTheDefaultDriverWithoutRegardToCase) {
   writeDriver("trellis.drv");
   folder.write("GRAPH.PLT", testing::framePlot());
   ToolOptions options;
-  options.input = "GRAPH.PLT";
+  options.input = "GRAPH";  // .PLT added, as the program adds it
   const ToolRun run = runTool(options);
   EXPECT_EQ(run.status, kExitSuccess) << run.err;
   EXPECT_EQ(folder.names(), (std::vector<std::string>{"GRAPH.PLT", "GRAPH.svg", "trellis.drv"}));
@@ -229,6 +231,50 @@ TEST_F(PlotToolInFolder, DriverMissingOrDamagedIsBadInput) {
   EXPECT_EQ(run.status, kExitBadInput);
   EXPECT_NE(run.err.find("trellis-plot: short.drv: byte "), std::string::npos) << run.err;
   EXPECT_EQ(folder.names(), (std::vector<std::string>{"GRAPH.PLT", "short.drv"}));
+}
+
+TEST_F(PlotTool, DrawsTextWithTheFontOfTheBuiltDriver) {
+  const std::string driver = std::string(TRELLIS_BINARY_DIR) + "/drivers/LETTER-EGA.DRV";
+  if (!std::filesystem::exists(driver)) GTEST_SKIP() << driver << " is not built";
+  std::ifstream in(driver, std::ios::binary);
+  const std::vector<std::uint8_t> driverBytes((std::istreambuf_iterator<char>(in)),
+                                              std::istreambuf_iterator<char>());
+  const DeviceFileDecoded decoded = decodeDeviceFile(driverBytes);
+  ASSERT_TRUE(decoded.image.has_value());
+  const DeviceProfile& device = decoded.image->profile;
+  folder.write("abc.plt", testing::plotBytes([&](PlotFileWriter& w) {
+    w.writeText(1.0f, 2.0f, device.textCode, 0.15f, 0, "ABC");
+    w.writeEnd();
+  }));
+  ToolOptions options;
+  options.input = folder.path("abc.plt");
+  options.driver = driver;
+  options.outputs = {folder.path("abc.hpgl")};
+  const ToolRun run = runTool(options);
+  ASSERT_EQ(run.status, kExitSuccess) << run.err;
+  // One polyline or more for each letter, every point inside the three
+  // cells (1 to 1.45 inches across, 2 to 2.15 up, with room for strokes
+  // that reach a little outside their cell).
+  const std::string hpgl = folder.read("abc.hpgl");
+  std::istringstream lines(hpgl);
+  std::string line;
+  int polylines = 0;
+  while (std::getline(lines, line)) {
+    if (line.rfind("PU", 0) != 0 || line == "PU;SP0;") continue;
+    ++polylines;
+    std::istringstream numbers(line.substr(2));
+    long x = 0, y = 0;
+    char sep = 0;
+    while (numbers >> x >> sep >> y) {
+      EXPECT_GE(x, 1016 - 100) << line;
+      EXPECT_LE(x, 1473 + 100) << line;
+      EXPECT_GE(y, 2032 - 100) << line;
+      EXPECT_LE(y, 2184 + 100) << line;
+      numbers >> sep;  // ';' or ','
+      if (sep == ';') numbers.ignore(2);  // "PD"
+    }
+  }
+  EXPECT_GE(polylines, 3) << hpgl;
 }
 
 // The command line itself: CLI11 errors are misuse, --help and --version succeed.

@@ -1,0 +1,66 @@
+// The stages of trellis-plot on the benchmark picture (20 sets of 1000
+// symbols): decoding, building the picture, and each cairo format. Built by
+// tools/trellis-plot/CMakeLists.txt because it needs cairo.
+#include <benchmark/benchmark.h>
+
+#include "bench_plot_data.h"
+#include "output/plot_file_reader.h"
+#include "trellis-plot/cairo_render.h"
+#include "trellis-plot/hpgl_writer.h"
+#include "trellis-plot/picture.h"
+
+namespace {
+
+using namespace trellis;
+
+const DeviceProfile& device() {
+  static const DeviceProfile d = bench::benchDevice();
+  return d;
+}
+
+const std::vector<std::uint8_t>& plotBytes() {
+  static const std::vector<std::uint8_t> bytes = bench::benchPlotBytes(device());
+  return bytes;
+}
+
+const plot::Picture& picture() {
+  static const plot::Picture p = [] {
+    MemoryByteSource source(plotBytes());
+    return plot::buildPicture(decodePlotFile(source, PlotRecordCodes::of(device())).records,
+                              device().strokeFont, plot::PenMap{});
+  }();
+  return p;
+}
+
+void BM_Decode(benchmark::State& state) {
+  for (auto _ : state) {
+    MemoryByteSource source(plotBytes());
+    benchmark::DoNotOptimize(decodePlotFile(source, PlotRecordCodes::of(device())));
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * plotBytes().size()));
+}
+BENCHMARK(BM_Decode)->Unit(benchmark::kMillisecond);
+
+void BM_BuildPicture(benchmark::State& state) {
+  MemoryByteSource source(plotBytes());
+  const auto records = decodePlotFile(source, PlotRecordCodes::of(device())).records;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(plot::buildPicture(records, device().strokeFont, plot::PenMap{}));
+  }
+}
+BENCHMARK(BM_BuildPicture)->Unit(benchmark::kMillisecond);
+
+void BM_Render(benchmark::State& state, plot::Format format) {
+  const plot::RenderOptions options{150, 0.5};
+  for (auto _ : state) benchmark::DoNotOptimize(plot::renderWithCairo(picture(), format, options));
+}
+BENCHMARK_CAPTURE(BM_Render, png150, plot::Format::png)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Render, svg, plot::Format::svg)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Render, pdf, plot::Format::pdf)->Unit(benchmark::kMillisecond);
+
+void BM_Hpgl(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(plot::writeHpgl(picture()));
+}
+BENCHMARK(BM_Hpgl)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,169 @@
+// Generated answer files, a few hundred of them, against the built trellis
+// program. Whatever the answers, the program must end by itself, either
+// normally or with the stop message; it must touch no file but the plot
+// files the answers name and its scratch file; and a plot file carries its
+// end record only when its run reached it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "answer_generator.h"
+#include "sandbox_run.h"
+#include "support/session_e2e.h"
+#include "support/session_fakes.h"
+
+namespace trellis::hostile {
+namespace {
+
+using testing::TempDir;
+
+constexpr std::uint32_t kSessions = 300;
+constexpr std::chrono::milliseconds kTimeLimit{15000};
+const std::string kEndRecord("\x00\x00\x80\x3F\x00\x00\x80\x3F\x00\x00\x00\x00", 12);
+const std::string kScratch = "TRELLIS.$$$";
+
+bool endsWithEndRecord(const std::string& contents) {
+  // Snapshot contents carry a one-letter kind before the bytes.
+  return contents.size() > kEndRecord.size() && contents.ends_with(kEndRecord);
+}
+
+// The file names an answer can make the program create: the answer as the
+// plot file name, or with ".PLT" added.
+std::set<std::string> namesFromAnswers(const std::vector<std::string>& answers) {
+  std::set<std::string> names;
+  for (std::string name : answers) {
+    if (name.size() > 127) name.resize(127);
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\r')) name.pop_back();
+    names.insert(name);
+    names.insert(name + ".PLT");
+  }
+  return names;
+}
+
+std::string printable(std::string_view text, std::size_t limit = 400) {
+  std::ostringstream out;
+  for (std::size_t i = 0; i < text.size() && i < limit; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\n') {
+      out << "\\n";
+    } else if (c < 32 || c >= 127) {
+      out << "\\x" << std::hex << static_cast<int>(c) << std::dec;
+    } else {
+      out << text[i];
+    }
+  }
+  if (text.size() > limit) out << "... (" << text.size() << " bytes)";
+  return out.str();
+}
+
+// What went wrong in one session, empty when all properties held.
+struct Outcomes {
+  int normal = 0;      // exit 0
+  int stopped = 0;     // the stop message
+  int completePlots = 0;
+};
+
+std::vector<std::string> checkSession(const GeneratedSession& session, const TempDir& dir,
+                                      Outcomes& outcomes) {
+  const FolderSnapshot before = snapshotFolder(dir.path());
+  const SandboxRun run = runSandboxed(dir.path(), {}, kTimeLimit);
+  const FolderSnapshot after = snapshotFolder(dir.path());
+  std::vector<std::string> faults;
+
+  if (run.timedOut) {
+    faults.push_back("did not end within the time limit");
+  } else if (run.signal != 0) {
+    faults.push_back("killed by signal " + std::to_string(run.signal));
+  } else if (run.exitStatus != 0 && run.err.find("Stop - Program terminated.") == std::string::npos) {
+    faults.push_back("exit " + std::to_string(run.exitStatus) + " without the stop message");
+  }
+  const bool normalEnd = !run.timedOut && run.signal == 0 && run.exitStatus == 0;
+  if (normalEnd && run.err.find("Stop - Program terminated.") != std::string::npos) {
+    faults.push_back("exit 0 after the stop message");
+  }
+
+  const std::set<std::string> named = namesFromAnswers(session.answers);
+  std::set<std::string> paths;
+  for (const auto& [path, _] : before) paths.insert(path);
+  for (const auto& [path, _] : after) paths.insert(path);
+  std::vector<std::string> plotFiles;  // created or replaced by the run
+  for (const std::string& path : paths) {
+    const auto was = before.find(path), is = after.find(path);
+    const bool same = was != before.end() && is != after.end() && was->second == is->second;
+    if (same || path == kScratch) continue;
+    if (is == after.end()) {
+      faults.push_back("removed " + printable(path));
+    } else if (!named.contains(path)) {
+      faults.push_back((was == before.end() ? "created " : "changed ") + printable(path) +
+                       ", a name no answer gives");
+    } else {
+      plotFiles.push_back(path);
+    }
+  }
+  if (normalEnd && after.contains(kScratch)) faults.push_back("the scratch file is left after a normal end");
+
+  normalEnd ? ++outcomes.normal : ++outcomes.stopped;
+  if (std::getenv("HOSTILE_DEBUG")) std::fprintf(stderr, "DBG exit=%d err=%s\n", run.exitStatus, printable(run.err, 200).c_str());
+  for (const std::string& path : plotFiles) outcomes.completePlots += endsWithEndRecord(after.at(path));
+  if (normalEnd) {
+    for (const std::string& path : plotFiles) {
+      if (!endsWithEndRecord(after.at(path))) faults.push_back(printable(path) + " has no end record");
+    }
+  } else if (!plotFiles.empty() && run.err.find("TRELLIS.AUT") == std::string::npos) {
+    // A stop that is not the replay file running out comes while a plot
+    // file is being made: the one written last must not look complete.
+    const auto newest = std::max_element(plotFiles.begin(), plotFiles.end(), [&](auto& a, auto& b) {
+      return std::filesystem::last_write_time(dir.file(a)) < std::filesystem::last_write_time(dir.file(b));
+    });
+    if (endsWithEndRecord(after.at(*newest))) {
+      faults.push_back(printable(*newest) + " has its end record after the stop");
+    }
+  }
+  if (!faults.empty()) {
+    faults.push_back("stderr: " + printable(run.err));
+    faults.push_back("answers: " + printable(session.replay));
+  }
+  return faults;
+}
+
+TEST(HostileSessions, EveryGeneratedAnswerFileEndsCleanlyAndTouchesOnlyItsPlotFiles) {
+  if (!std::filesystem::exists(testing::trellisProgramPath())) {
+    GTEST_FAIL() << "build the trellis program first: " << testing::trellisProgramPath();
+  }
+  const std::vector<std::uint8_t> driver = testing::deviceFileBytes(testing::testDeviceProfile());
+  AnswerGenerator generator(20261222);
+  int failed = 0;
+  Outcomes outcomes;
+  for (std::uint32_t k = 0; k < kSessions; ++k) {
+    const GeneratedSession session = generator.next();
+    TempDir dir;
+    dir.write("TRELLIS.DRV", driver);
+    for (const DataFile& file : sessionDataFiles()) dir.write(file.name, file.text);
+    dir.write("TRELLIS.AUT", session.replay);
+    const std::vector<std::string> faults = checkSession(session, dir, outcomes);
+    if (faults.empty()) continue;
+    std::string report;
+    for (const std::string& fault : faults) report += "\n  " + fault;
+    ADD_FAILURE() << "session " << k << ":" << report;
+    // Enough to go on; the rest would repeat the same faults.
+    if (++failed == 5) break;
+  }
+  // The generator must reach both ends, or the properties above were
+  // checked on only one kind of run.
+  EXPECT_GT(outcomes.normal, 20) << "too few sessions reach the normal end";
+  EXPECT_GT(outcomes.stopped, 20) << "too few sessions stop";
+  EXPECT_GT(outcomes.completePlots, 20) << "too few plot files are completed";
+  std::printf("sessions: %d normal ends, %d stops, %d complete plot files\n", outcomes.normal,
+              outcomes.stopped, outcomes.completePlots);
+}
+
+}  // namespace
+}  // namespace trellis::hostile

@@ -1,0 +1,44 @@
+// Runs the built trellis program in a folder of its own, with a time limit,
+// no controlling terminal, and answers fed through a pipe; and snapshots of
+// what a folder holds, to tell which files a run created, changed or
+// removed.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace trellis::hostile {
+
+struct SandboxRun {
+  bool timedOut = false;  // killed at the time limit
+  int exitStatus = -1;    // -1 when killed by a signal (timedOut or a crash)
+  int signal = 0;         // the signal that ended it, 0 when it exited
+  std::string out;
+  std::string err;
+};
+
+// Called each time standard output has grown; returns the next answers to
+// type (possibly none). Once it returns a text with `close` set, standard
+// input is closed after writing it.
+struct TypedAnswers {
+  std::string text;
+  bool close = false;
+};
+using Typist = std::function<TypedAnswers(std::string_view outputSoFar)>;
+
+// Runs the program with `folder` as its current folder. Standard input gets
+// `keyboard` and is then closed, or, with a typist, whatever it types.
+[[nodiscard]] SandboxRun runSandboxed(const std::string& folder, std::string_view keyboard,
+                                      std::chrono::milliseconds limit,
+                                      const Typist& typist = nullptr);
+
+// Every entry under a folder (recursively, symbolic links not followed) by
+// its path relative to the folder: "d" for a folder, "l" + target for a
+// link, "f" + the contents for a file.
+using FolderSnapshot = std::map<std::string, std::string>;
+[[nodiscard]] FolderSnapshot snapshotFolder(const std::string& folder);
+
+}  // namespace trellis::hostile

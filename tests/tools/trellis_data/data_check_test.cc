@@ -1,0 +1,168 @@
+#include "dialogue/data_check.h"
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/session_fakes.h"
+
+namespace trellis {
+namespace {
+
+using testing::MemoryFileSystem;
+
+TEST(FormatOptionTest, TakesTheThreeKinds) {
+  struct Case {
+    std::string option, formatText;
+  };
+  const Case cases[] = {
+      {"*", "*"},
+      {" *  ", "*"},
+      {"COL 1 2", "COL 1 2"},
+      {"COL 5 2", "COL 2 5"},  // either order, as in the dialogue
+      {"COL 10,12", "COL1012"},
+      {"(2F10.3)", "(2F10.3)"},
+      {"( 2f10.3 )", "( 2f10.3 )"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    const auto text = formatTextFromOption(c.option, error);
+    ASSERT_TRUE(text.has_value()) << c.option << ": " << error;
+    EXPECT_EQ(text->str(), Text127(c.formatText).str()) << c.option;
+  }
+}
+
+TEST(FormatOptionTest, RefusesWhatTheReaderCouldNotUse) {
+  for (const std::string& bad : std::vector<std::string>{"", "COL 3", "COL 0 2", "COL 4 4", "COL 1 100", "COL a b", "2F10.3",
+                                "(2F10.3", std::string(128, '*')}) {
+    std::string error;
+    EXPECT_FALSE(formatTextFromOption(bad, error).has_value()) << bad;
+    EXPECT_FALSE(error.empty()) << bad;
+  }
+}
+
+struct Check {
+  int status = 0;
+  std::string out, err;
+};
+
+Check check(const std::string& contents, std::string_view formatText = "*", bool xBeforeY = true) {
+  MemoryFileSystem files;
+  files.put("RUN.DAT", contents);
+  DataCheckRequest request;
+  request.path = "RUN.DAT";
+  request.formatText = Text127(formatText);
+  request.xBeforeY = xBeforeY;
+  std::ostringstream out, err;
+  Check result;
+  result.status = checkDataFile(files, request, out, err);
+  result.out = out.str();
+  result.err = err.str();
+  return result;
+}
+
+TEST(CheckDataFileTest, ListsPairsCountAndExtremesAsTheDialogueShowsThem) {
+  const Check c = check("3 7 12345\r\n1 5 0.5\r\n\x1a", "COL 1 3");
+  EXPECT_EQ(c.status, 0);
+  EXPECT_EQ(c.out,
+            "RUN.DAT: columns 1 and 3, x before y\n"
+            "     1    3.000000   .12345000E+05\n"
+            "     2    1.000000     .500000\n"
+            "2 pairs read\n"
+            " Largest x value =    3.000000\n"
+            " Smallest x value =    1.000000\n"
+            " Largest y value =   .12345000E+05\n"
+            " Smallest y value =     .500000\n");
+  EXPECT_EQ(c.err, "");
+}
+
+TEST(CheckDataFileTest, ReadErrorNamesTheRecord) {
+  const Check c = check("1 2\n3\n4\n5 abc\n");
+  EXPECT_EQ(c.status, 1);
+  EXPECT_EQ(c.err, "RUN.DAT: record 4: \"5 abc\": data not in correct format\n");
+
+  const Check format = check("1 2\n", "(2F5");
+  EXPECT_EQ(format.status, 1);
+  EXPECT_EQ(format.err, "RUN.DAT: the format \"(2F5\" cannot be applied\n");
+}
+
+TEST(CheckDataFileTest, SaysWhenMoreThanTheMaximumArePresent) {
+  std::string contents;
+  for (int i = 1; i <= 1001; ++i) contents += std::to_string(i) + " 1\n";
+  const Check c = check(contents, "*", false);
+  EXPECT_EQ(c.status, 0);
+  EXPECT_NE(c.out.find("\n1000 pairs read\nmore than 1000 pairs are present: only the first 1000 "
+                       "are plotted\n"),
+            std::string::npos);
+  EXPECT_NE(c.out.find(" Largest y value = 1000.000000\n"), std::string::npos);
+  EXPECT_EQ(c.out.find("  1001"), std::string::npos);
+
+  const Check empty = check("\n\n");
+  EXPECT_EQ(empty.status, 0);
+  EXPECT_EQ(empty.out, "RUN.DAT: free form, x before y\n0 pairs read\n");
+}
+
+TEST(CheckDataFileTest, MissingFile) {
+  MemoryFileSystem files;
+  DataCheckRequest request;
+  request.path = "NONE.DAT";
+  std::ostringstream out, err;
+  EXPECT_EQ(checkDataFile(files, request, out, err), 1);
+  EXPECT_EQ(err.str(), "NONE.DAT: cannot be opened\n");
+}
+
+struct ToolRun {
+  int status;
+  std::string output;
+};
+
+ToolRun runTool(const std::string& arguments) {
+  const std::string command = std::string(TRELLIS_DATA_BINARY) + " " + arguments + " 2>&1";
+  ToolRun run{-1, {}};
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[512];
+  while (fgets(buffer, sizeof buffer, pipe) != nullptr) run.output += buffer;
+  const int raw = pclose(pipe);
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return run;
+}
+
+TEST(TrellisDataProgramTest, ExitCodes) {
+  {
+    std::ofstream good("good.dat");
+    good << "1 2\n3 4\n";
+    std::ofstream bad("bad.dat");
+    bad << "1 2\nx y\n";
+  }
+  struct Case {
+    std::string arguments;
+    int status;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"good.dat", 0, "2 pairs read"},
+      {"good.dat --y-first --format '*'", 0, "free form, y before x"},
+      {"bad.dat", 1, "bad.dat: record 2: \"x y\": data not in correct format"},
+      {"missing.dat", 1, "missing.dat: cannot be opened"},
+      {"--help", 0, "--y-first"},
+      {"--version", 0, std::string("trellis-data ") + TRELLIS_VERSION},
+      {"", 2, "FILE"},
+      {"good.dat --format 'COL 2'", 2, "--format"},
+      {"good.dat --no-such-option", 2, "no-such-option"},
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = runTool(c.arguments);
+    EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.output;
+    EXPECT_NE(run.output.find(c.output), std::string::npos) << c.arguments << "\n" << run.output;
+  }
+}
+
+}  // namespace
+}  // namespace trellis
