@@ -131,17 +131,19 @@ void AnswerGenerator::graph(bool changing) {
   const int type = 1 + static_cast<int>(below(12));
   answer(std::to_string(type));
   const int titles = rightAxis(type) ? 5 : 4;
-  for (int t = 0; t < titles; ++t) {
-    if (changing) answer(pick({"Y", "N", ""}));  // keep old title?
-    answer(pick({"Main title", "", "T", std::string(70, 'W'), "Pressure (kPa)", "x"}));
-  }
+  for (int t = 0; t < titles; ++t) title(changing, {"Main title", "", "T", std::string(60, 'W'), "Pressure (kPa)", "x"});
   const int sets = chance(5) ? 11 : static_cast<int>(below(4));
   answer(std::to_string(sets));
-  if (sets > 0) answer(yesNo());  // legend?
+  bool legend = false;
+  if (sets > 0) {
+    const std::string wanted = yesNo();
+    answer(wanted);  // legend? (blank: yes for more than one set on a first graph)
+    legend = wanted == "Y" || wanted == "y" || (wanted.empty() && sets > 1 && !changing);
+  }
   for (int s = 0; s < sets; ++s) {
     dataSet(type);
-    method();
-    if (chance(40)) answer(pick({"Legend", "", "set B"}));  // legend text, when asked
+    const bool symbols = method();
+    if (legend && s < 10 && symbols) title(changing, {"Legend", "", "set B", std::string(28, 'L')});
   }
   answer(yesNo());  // x reversed?
   logX(type) ? logAxis() : linearAxis();
@@ -170,7 +172,16 @@ void AnswerGenerator::dataSet(int graphType) {
   answer(yesNo());  // x before y?
 }
 
-void AnswerGenerator::method() {
+void AnswerGenerator::title(bool changing, const std::vector<std::string>& texts) {
+  if (changing) {
+    const std::string keep = pick({"Y", "N", ""});
+    answer(keep);  // keep old title or legend?
+    if (keep != "N") return;
+  }
+  answer(pick(texts));
+}
+
+bool AnswerGenerator::method() {
   const int option = 1 + static_cast<int>(below(7));
   answer(std::to_string(option));
   if (option >= 6) {
@@ -182,9 +193,10 @@ void AnswerGenerator::method() {
     answer(smoothing);
     if (smoothing == "Y") answer(pick({"3", "5", "7", "9", "4"}));
   }
-  if (option == 2 || option == 5 || option == 7) return;
+  if (option == 2 || option == 5 || option == 7) return false;
   answer(number(1, 11));  // symbol
   answer(number(1, 20));  // every nth point
+  return true;
 }
 
 void AnswerGenerator::linearAxis() {

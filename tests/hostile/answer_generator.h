@@ -47,7 +47,9 @@ class AnswerGenerator {
   void plotFile();
   void graph(bool changing);
   void dataSet(int graphType);
-  void method();
+  // Returns whether the method has symbols (the only ones with a legend).
+  bool method();
+  void title(bool changing, const std::vector<std::string>& texts);
   void linearAxis();
   void logAxis();
 

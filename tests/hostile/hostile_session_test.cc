@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -148,6 +149,7 @@ TEST(HostileSessions, EveryGeneratedAnswerFileEndsCleanlyAndTouchesOnlyItsPlotFi
     dir.write("TRELLIS.DRV", driver);
     for (const DataFile& file : sessionDataFiles()) dir.write(file.name, file.text);
     dir.write("TRELLIS.AUT", session.replay);
+    if (std::getenv("HOSTILE_DUMP")) { std::filesystem::create_directories("/tmp/hostile_dump"); std::ofstream("/tmp/hostile_dump/" + std::to_string(k) + ".aut") << session.replay; }
     const std::vector<std::string> faults = checkSession(session, dir, outcomes);
     if (faults.empty()) continue;
     std::string report;
