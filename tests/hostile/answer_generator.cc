@@ -49,11 +49,16 @@ GeneratedSession AnswerGenerator::next() {
   // a storm of bad answers.
   hostilePercent_ = chance(10) ? 40 : below(16);
   const int files = chance(20) ? 2 : 1;
+  bool keepOld = false;
   for (int f = 0; f < files; ++f) {
-    plotFile();
+    plotFile(keepOld);
     const bool another = f + 1 < files;
     answer(another ? "Y" : pick({"N", "", "n"}));  // another plot file?
-    if (another) answer(yesNo());                   // keep old responses?
+    if (another) {
+      const std::string keep = yesNo();
+      answer(keep);  // keep old responses?
+      keepOld = keep == "Y" || keep == "y";
+    }
   }
   if (chance(10)) {
     for (int extra = static_cast<int>(below(5)); extra > 0; --extra) answers_.push_back(hostile());
@@ -115,11 +120,11 @@ std::string AnswerGenerator::real() {
                "", "12345.6"});
 }
 
-void AnswerGenerator::plotFile() {
+void AnswerGenerator::plotFile(bool keepOld) {
   // Plot file names: with and without an extension, blank (".PLT"), or the
   // name of a file the folder holds already (it is replaced).
   answer(pick({"out", "OUT2", "g.plt", "", "two words", "x.y.z", "good.dat", "a"}));
-  graph(false);
+  graph(keepOld);
   if (chance(25)) {
     answer("Y");  // change the graph
     graph(true);

@@ -44,7 +44,7 @@ class AnswerGenerator {
   std::string real();
   std::string yesNo() { return pick({"Y", "N", "y", "n", ""}); }
 
-  void plotFile();
+  void plotFile(bool keepOld);
   void graph(bool changing);
   void dataSet(int graphType);
   // Returns whether the method has symbols (the only ones with a legend).

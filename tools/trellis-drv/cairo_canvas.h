@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "output/stroke_text.h"
+
 namespace trellis::drv {
 
 using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
@@ -32,11 +34,14 @@ struct Canvas {
     cairo_line_to(cr.get(), x2, y2);
     cairo_stroke(cr.get());
   }
-  void label(double x, double y, double points, const std::string& text) {
-    cairo_select_font_face(cr.get(), "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr.get(), points);
-    cairo_move_to(cr.get(), x, y);
-    cairo_show_text(cr.get(), text.c_str());
+  // Text in the driver's own stroke font (no system fonts needed): `size`
+  // pixels per character, baseline at pixel row y.
+  void label(const StrokeFont& font, double x, double y, double size, const std::string& text,
+             double width = 1.0) {
+    forEachStrokeSegment(font, 0.0f, 0.0f, static_cast<float>(size), false, text,
+                         [&](float x1, float y1, float x2, float y2) {
+                           line(x + x1, y - y1, x + x2, y - y2, width);
+                         });
   }
   // Written beside the target and renamed into place.
   std::optional<std::string> save(const std::filesystem::path& png) {

@@ -26,14 +26,9 @@ std::optional<std::string> drawFontTable(const DeviceProfile& profile, const std
     c.line(ox - 3, oy, ox + 3, oy, 1);
     c.line(ox, oy - 3, ox, oy + 3, 1);
     c.colour(0.4, 0.4, 0.4);
-    c.label(x0 + 3, y0 + 10, 9, std::to_string(code));
+    c.label(profile.strokeFont, x0 + 3, y0 + 11, 10, std::to_string(code));
     c.colour(0, 0, 0);
-    const char ch = static_cast<char>(code);
-    // Page units here are pixels with y upwards from the origin.
-    forEachStrokeSegment(profile.strokeFont, 0.0f, 0.0f, static_cast<float>(kSize), false,
-                         std::string_view(&ch, 1), [&](float x1, float y1, float x2, float y2) {
-                           c.line(ox + x1, oy - y1, ox + x2, oy - y2, 1.6);
-                         });
+    c.label(profile.strokeFont, ox, oy, kSize, std::string(1, static_cast<char>(code)), 1.6);
   }
   return c.save(png);
 }

@@ -39,7 +39,7 @@ class Page {
     c_.colour(0.85, 0.1, 0.1);
     cairo_arc(c_.cr.get(), px(x), py(y), 2.5, 0, 6.2832);
     cairo_fill(c_.cr.get());
-    c_.label(px(x) + 4, py(y) + 11, 8, name);
+    c_.label(p_.strokeFont, px(x) + 4, py(y) + 11, 7, name);
   }
 
   void draw() {
