@@ -1,6 +1,5 @@
 #include "platform/terminal_restore.h"
 
-#include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstring>
@@ -92,6 +91,11 @@ TerminalRestore::TerminalRestore(int fd, std::string_view undo) : fd_(fd), undo_
       sigemptyset(&action.sa_mask);
       ::sigaction(SIGINT, &action, &gPreviousInt);
       ::sigaction(SIGTERM, &action, &gPreviousTerm);
+      // A signal the process ignores (a job started in the background)
+      // stays ignored: it must neither end the program nor undo the
+      // terminal while the preview goes on.
+      if (gPreviousInt.sa_handler == SIG_IGN) ::sigaction(SIGINT, &gPreviousInt, nullptr);
+      if (gPreviousTerm.sa_handler == SIG_IGN) ::sigaction(SIGTERM, &gPreviousTerm, nullptr);
     }
   }
 }

@@ -62,11 +62,14 @@ inline constexpr std::size_t kDeviceReservedValueCount = 18;
 
 // Reads the 533-byte fixed part and the stroke font. A file that ends early,
 // a font code outside 32 to 185 or a count above 52 refuses the file: no
-// partial profile is returned.
+// partial profile is returned. After a bad entry reading goes on (its count
+// still gives its length), so `errors` holds every problem, in file order.
 [[nodiscard]] DeviceFileDecoded decodeDeviceFile(std::span<const std::uint8_t> bytes);
 
 // Writes the fixed part and the font entries (in `fontOrder`, or code order
-// 32 to 185 when it is empty, ending with 185).
+// 32 to 185 when it is empty, ending with 185). The output is always a file
+// the decoder accepts: 185 is added when missing and nothing follows it,
+// codes outside 32 to 185 are left out, counts above 52 are cut to 52.
 [[nodiscard]] std::vector<std::uint8_t> encodeDeviceFile(const DeviceFileImage& image);
 
 }  // namespace trellis

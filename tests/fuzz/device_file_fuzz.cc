@@ -24,9 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   }
   if (!decoded.errors.empty()) fuzz::propertyFailed("an accepted file with errors");
   const std::vector<std::uint8_t> encoded = encodeDeviceFile(*decoded.image);
-  if (encoded.size() > size) fuzz::propertyFailed("encoding grew the file");
   // Without a code given twice, the file is its own encoding up to the end
-  // of the entry for 185 (the reader ignores what follows).
+  // of the entry for 185 (the reader ignores what follows). A code given
+  // twice keeps its last entry, which is then written at both places.
   std::set<int> codes(decoded.image->fontOrder.begin(), decoded.image->fontOrder.end());
   if (codes.size() == decoded.image->fontOrder.size() &&
       !std::equal(encoded.begin(), encoded.end(), bytes)) {

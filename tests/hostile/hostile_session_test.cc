@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -112,7 +111,6 @@ std::vector<std::string> checkSession(const GeneratedSession& session, const Tem
   if (normalEnd && after.contains(kScratch)) faults.push_back("the scratch file is left after a normal end");
 
   normalEnd ? ++outcomes.normal : ++outcomes.stopped;
-  if (std::getenv("HOSTILE_DEBUG")) std::fprintf(stderr, "DBG exit=%d err=%s\n", run.exitStatus, printable(run.err, 200).c_str());
   for (const std::string& path : plotFiles) outcomes.completePlots += endsWithEndRecord(after.at(path));
   if (normalEnd) {
     for (const std::string& path : plotFiles) {
@@ -149,10 +147,12 @@ TEST(HostileSessions, EveryGeneratedAnswerFileEndsCleanlyAndTouchesOnlyItsPlotFi
     dir.write("TRELLIS.DRV", driver);
     for (const DataFile& file : sessionDataFiles()) dir.write(file.name, file.text);
     dir.write("TRELLIS.AUT", session.replay);
-    if (std::getenv("HOSTILE_DUMP")) { std::filesystem::create_directories("/tmp/hostile_dump"); std::ofstream("/tmp/hostile_dump/" + std::to_string(k) + ".aut") << session.replay; }
     const std::vector<std::string> faults = checkSession(session, dir, outcomes);
     if (faults.empty()) continue;
-    std::string report;
+    // The whole answer file, to replay by hand in the test's folder.
+    const std::string keep = "hostile-session-" + std::to_string(k) + ".aut";
+    std::ofstream(keep, std::ios::binary) << session.replay;
+    std::string report = "\n  answer file kept as " + keep;
     for (const std::string& fault : faults) report += "\n  " + fault;
     ADD_FAILURE() << "session " << k << ":" << report;
     // Enough to go on; the rest would repeat the same faults.

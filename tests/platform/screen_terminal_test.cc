@@ -217,6 +217,22 @@ TEST_F(Pty, PictureComesAndGoesLeavingTheTerminalAsItWas) {
   EXPECT_NE(shown.find("\x1b[?25h"), std::string::npos);    // the cursor shows again
 }
 
+TEST_F(Pty, IgnoredSignalsStayIgnored) {
+  struct sigaction ignore{}, old{}, during{};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGINT, &ignore, &old);
+  {
+    KeyWait wait(slave);
+    ::sigaction(SIGINT, nullptr, &during);
+    EXPECT_EQ(during.sa_handler, SIG_IGN);
+    ::sigaction(SIGTERM, nullptr, &during);
+    EXPECT_NE(during.sa_handler, SIG_DFL);  // SIGTERM is covered
+  }
+  ::sigaction(SIGTERM, nullptr, &during);
+  EXPECT_EQ(during.sa_handler, SIG_DFL);  // and given back afterwards
+  ::sigaction(SIGINT, &old, nullptr);
+}
+
 // An interrupted preview (SIGTERM, SIGINT) puts the terminal back before
 // the signal ends the program.
 TEST_F(Pty, SignalDuringTheWaitRestoresTheTerminal) {

@@ -85,7 +85,9 @@ class Reader {
     const toml::node* n = root_.get(name);
     if (n == nullptr) return nullptr;
     if (!n->is_table()) {
-      error(n, std::string(name) + ": expected a table, found " + typeName(*n));
+      if (notTables_.insert(name).second) {
+        error(n, std::string(name) + ": expected a table, found " + typeName(*n));
+      }
       return nullptr;
     }
     return n->as_table();
@@ -386,6 +388,7 @@ class Reader {
 
   const toml::table& root_;
   std::filesystem::path baseDir_;
+  std::set<std::string> notTables_;  // sections already reported as not tables
   DeviceFileImage image_;
   DriverText result_;
 };

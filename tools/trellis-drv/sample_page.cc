@@ -39,7 +39,10 @@ class Page {
     c_.colour(0.85, 0.1, 0.1);
     cairo_arc(c_.cr.get(), px(x), py(y), 2.5, 0, 6.2832);
     cairo_fill(c_.cr.get());
-    c_.label(p_.strokeFont, px(x) + 4, py(y) + 11, 7, name);
+    // Names near the right edge go to the left of their point.
+    const double width = 7.0 * static_cast<double>(name.size());
+    const double at = px(x) + 4 + width > 8.5 * kPixelsPerInch ? px(x) - 4 - width : px(x) + 4;
+    c_.label(p_.strokeFont, at, py(y) + 11, 7, name);
   }
 
   void draw() {

@@ -55,6 +55,8 @@ TEST_F(BadInputTest, BadDescriptionsAreRefusedByBuild) {
       {"long description", replaced(good, "EGA preview\"", "EGA preview, and a lot more words\""),
        "device.description: 53 characters, at most 40"},
       {"missing section", replaced(good, "[codes]", "[codez]"), "codes: missing section"},
+      {"section not a table", replaced(replaced(good, "[codes]", "[codez]"), "[device]", "codes = 5\n[device]"),
+       "codes: expected a table, found an integer"},
       {"syntax", replaced(good, "drawCode = 2", "drawCode = = 2"), ":" + std::to_string(drawCodeLine) + ":"},
       {"font source", replaced(good, "source = \"hershey\"", "source = \"gothic\""),
        "font.source: expected \"hershey\" or \"inline\""},
