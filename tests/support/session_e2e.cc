@@ -77,7 +77,10 @@ ProgramRun runTrellisProgram(const TempDir& folder, std::string_view keyboard) {
   // only what the test and the program put there.
   const TempDir io;
   io.write("stdin", keyboard);
-  const std::string command = "cd " + shellQuoted(folder.path()) + " && " +
+  // No display for the child: a preview must never open a window and wait
+  // for a key nobody will press.
+  const std::string command = "cd " + shellQuoted(folder.path()) +
+                              " && env -u DISPLAY -u WAYLAND_DISPLAY " +
                               shellQuoted(trellisProgramPath()) + " <" +
                               shellQuoted(io.file("stdin")) + " >" +
                               shellQuoted(io.file("stdout")) + " 2>" +
