@@ -211,21 +211,21 @@ void GRAPH1(Session& session) {
   // values, as its own variables would.
   DataRange set{2.0f, 1.0f, 2.0f, 1.0f};
   for (std::int32_t i = 1; i <= g.dataSetCount; ++i) {
-    DataSetSpec& spec = g.dataSets[static_cast<std::size_t>(i - 1)];
+    DataSetSpec& dataSet = g.dataSets[static_cast<std::size_t>(i - 1)];
     clearPage(session);
-    GETDTA(session, i, g.hasRightAxis, set, spec);
+    GETDTA(session, i, g.hasRightAxis, set, dataSet);
     if (i == 1) xRange = {set.largestX, set.smallestX};
-    if (spec.onLeftAxis && firstLeft) {
+    if (dataSet.onLeftAxis && firstLeft) {
       firstLeft = false;
       leftRange = {set.largestY, set.smallestY};
-    } else if (!spec.onLeftAxis && firstRight) {
+    } else if (!dataSet.onLeftAxis && firstRight) {
       firstRight = false;
       rightRange = {set.largestY, set.smallestY};
     }
     xRange.widen(set.largestX, set.smallestX);
-    (spec.onLeftAxis ? leftRange : rightRange).widen(set.largestY, set.smallestY);
+    (dataSet.onLeftAxis ? leftRange : rightRange).widen(set.largestY, set.smallestY);
     clearPage(session);
-    LINTYP(session, spec, g.legendWanted, i, g.lastAutoSymbol);
+    LINTYP(session, dataSet, g.legendWanted, i, g.lastAutoSymbol);
   }
 
   // The x axis: equal extremes are parted before they are shown.

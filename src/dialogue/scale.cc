@@ -12,12 +12,12 @@ namespace {
 
 // The two formats of SPAN, parsed once.
 const FormatSpec& exponentEdit() {
-  static const FormatSpec spec = *parseFormat("(E8.1)");
-  return spec;
+  static const FormatSpec parsed = *parseFormat("(E8.1)");
+  return parsed;
 }
 const FormatSpec& exponentRead() {
-  static const FormatSpec spec = *parseFormat("(I3)");
-  return spec;
+  static const FormatSpec parsed = *parseFormat("(I3)");
+  return parsed;
 }
 
 // The integer part of q, truncated toward zero as an integer conversion

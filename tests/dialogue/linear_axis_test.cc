@@ -204,7 +204,7 @@ TEST(LinaxsTest, KeptResponsesOfferTheStoredValues) {
       // Blank limits: every default is what was stored.
       {"Blank", kAllBlank, 3, 7, 4},
       // A typed limit recomputes divisions and ticks; the decimals are
-      // suggested afresh from the new limits (0.5 to 0: two places).
+      // suggested afresh from the new limits (0.75 and 0.5: two places).
       {"NewLimit", {"", "0.5", "", "", "", "", ""}, 10, 5, 2},
       {"NewWholeLimits", {"200", "", "", "", "", "", ""}, 10, 5, -1},
   };

@@ -1,0 +1,230 @@
+#!/usr/bin/env bash
+# Side-by-side measurement of whole jobs, data files to a picture, in one
+# run on this machine: trellis (a replayed session writing the plot file)
+# plus trellis-plot (plot file to PNG), against gnuplot (pngcairo), Grace
+# (gracebat) and plotutils (spline and graph). Installs the peers with
+# apt-get when they are missing (Debian gnuplot-nox, grace, plotutils).
+#
+#   bench/compare.sh [BUILD_DIR]          (default: build-bench; RUNS=5)
+# With KEEP=DIR the pictures of every job are copied there, to look at.
+#
+# Jobs, each to a 1275 x 1650 pixel PNG (8.5 x 11 in at 150 dpi):
+#   spline 20x1000   20 data files of 1000 points, symbols and a cubic
+#                    spline per set
+#   lsq 20x1000      the same with a least-squares cubic per set
+#   spline 1x1000    one file of 1000 points
+#   spline 20x100    20 files of 100 points
+# and the plot-file step alone: trellis writing its plot file against
+# plotutils writing its device-independent metafile (graph -T meta).
+# plotutils has no least-squares fit, so it sits out the lsq job.
+#
+# Each figure is the median of RUNS runs: wall time of the job (all its
+# steps), and the peak resident memory of its largest step
+# (/usr/bin/time). "x trellis" is the peer's figure over trellis's: above
+# 1, trellis is faster or leaner.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${1:-$root/build-bench}
+runs=${RUNS:-5}
+
+missing=()
+command -v gnuplot >/dev/null 2>&1 || missing+=(gnuplot-nox)
+command -v gracebat >/dev/null 2>&1 || missing+=(grace)
+command -v graph >/dev/null 2>&1 || missing+=(plotutils)
+[ -x /usr/bin/time ] || missing+=(time)
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "compare: installing ${missing[*]}"
+  sudo_cmd=()
+  if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -qq
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+log=$(mktemp)
+if ! { cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release &&
+       cmake --build "$build" -j"$(nproc)" --target trellis trellis-plot trellis_drivers; } >"$log" 2>&1; then
+  cat "$log" >&2
+  exit 1
+fi
+rm -f "$log"
+trellis="$build/trellis"
+plot_tool="$build/tools/trellis-plot/trellis-plot"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+cp "$build/drivers/LETTER-EGA.DRV" TRELLIS.DRV
+
+# Data: set NN of P points, x increasing from 0 to 10, a wave with a small
+# deterministic ripple, each set shifted.
+make_data() {  # files points prefix
+  for i in $(seq -f %02g 1 "$1"); do
+    awk -v n="$2" -v s="$i" 'BEGIN { for (k = 0; k < n; k++) { x = 10 * k / (n - 1);
+      printf "%.5f %.5f\n", x, sin(x + s / 3) + s / 10 + ((k * 7919) % 13 - 6) / 200 } }' > "$3$i.dat"
+  done
+}
+make_data 20 1000 a
+make_data 1 1000 b
+make_data 20 100 c
+
+# trellis answers: plot file OUT, graph type 1, titles, the sets (free form,
+# x before y) each with method 4 (symbols and a spline: no smoothing,
+# default symbol, every point) or 6 (symbols and a least-squares cubic,
+# extended to the edges), no legend, both axes as suggested, no preview,
+# no change, no other plot file.
+trellis_answers() {  # method files prefix
+  printf '%s\n' OUT 1 "Benchmark" "" X Y "$2" N
+  for i in $(seq -f %02g 1 "$2"); do
+    printf '%s\n' "$3$i.dat" F Y "$1"
+    if [ "$1" = 6 ]; then printf '%s\n' 3 ""; fi
+    printf '%s\n' N "" ""
+  done
+  for _ in $(seq 14); do echo; done
+  printf '%s\n' N N N
+}
+
+gnuplot_script() {  # kind files prefix
+  echo "set terminal pngcairo size 1275,1650 background rgb 'white'"
+  echo "set output 'gnuplot.png'"
+  echo "unset key"
+  if [ "$1" = lsq ]; then
+    echo "set fit quiet"
+    echo "set fit logfile '/dev/null'"
+    for i in $(seq 1 "$2"); do
+      echo "f$i(x) = a$i + b$i*x + c$i*x**2 + d$i*x**3"
+      echo "fit f$i(x) sprintf('$3%02d.dat', $i) using 1:2 via a$i, b$i, c$i, d$i"
+    done
+    printf 'plot '
+    for i in $(seq 1 "$2"); do
+      printf "sprintf('$3%%02d.dat', %d) using 1:2 with points pt %d ps 0.5 lc rgb 'black', f%d(x) with lines lc rgb 'black'" "$i" $(( (i % 11) + 1 )) "$i"
+      [ "$i" -lt "$2" ] && printf ', '
+    done
+    echo
+  else
+    echo "plot for [i=1:$2] sprintf('$3%02d.dat', i) using 1:2 with points pt (i % 11) + 1 ps 0.5 lc rgb 'black', \\"
+    echo "     for [i=1:$2] sprintf('$3%02d.dat', i) using 1:2 smooth csplines with lines lc rgb 'black'"
+  fi
+}
+
+grace_script() {  # kind files prefix
+  local set=0
+  for i in $(seq -f %02g 1 "$2"); do
+    echo "READ XY \"$3$i.dat\""
+    echo "S$set SYMBOL $(( (10#$i % 11) + 1 ))"
+    echo "S$set SYMBOL SIZE 0.4"
+    echo "S$set LINESTYLE 0"
+    if [ "$1" = lsq ]; then
+      echo "REGRESS(S$set, 3)"
+    else
+      echo "INTERPOLATE(S$set, MESH(0, 10, 200), SPLINE, OFF)"
+    fi
+    set=$((set + 2))
+  done
+  echo "AUTOSCALE"
+  echo "HARDCOPY DEVICE \"PNG\""
+  echo "DEVICE \"PNG\" DPI 150"
+  echo "PAGE SIZE 612, 792"
+  echo "VIEW 0.15, 0.45, 0.85, 1.15"
+  echo "PRINT TO \"grace.png\""
+  echo "PRINT"
+}
+
+# plotutils: spline writes each set's curve; graph draws the points with a
+# symbol and the curves as lines.
+plotutils_args() {  # files prefix
+  for i in $(seq -f %02g 1 "$1"); do
+    printf '%s\n' -m 0 -S "$(( (10#$i % 5) + 1 ))" 0.01 "$2$i.dat" -m 1 -S 0 "$2$i.spl"
+  done
+}
+make_splines() {  # files prefix
+  for i in $(seq -f %02g 1 "$1"); do spline -n 200 "$2$i.dat" > "$2$i.spl"; done
+}
+
+# One step of a job: adds its wall time (ns) to job_ns and keeps the
+# largest peak RSS (kB) in job_kb.
+step() {
+  local start end kb
+  start=$(date +%s%N)
+  /usr/bin/time -f %M -o rss.txt "$@" > /dev/null 2>step.err || { cat step.err >&2; return 1; }
+  end=$(date +%s%N)
+  kb=$(tail -n 1 rss.txt)
+  job_ns=$((job_ns + end - start))
+  if [ "$kb" -gt "$job_kb" ]; then job_kb=$kb; fi
+}
+
+median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
+
+# measure NAME FUNCTION ARGS...: runs the job function $runs times and sets
+# result_ms and result_mb to the medians.
+measure() {
+  local name=$1; shift
+  local times=() peaks=()
+  for _ in $(seq "$runs"); do
+    job_ns=0; job_kb=0
+    "$@"
+    times+=("$job_ns"); peaks+=("$job_kb")
+  done
+  result_ms=$(printf '%s\n' "${times[@]}" | median | awk '{ printf "%.1f", $1 / 1e6 }')
+  result_mb=$(printf '%s\n' "${peaks[@]}" | median | awk '{ printf "%.1f", $1 / 1024 }')
+}
+
+job_trellis_file() { step "$trellis"; }
+job_trellis_png() { step "$trellis"; step "$plot_tool" OUT.PLT -o trellis.png; }
+job_gnuplot() { step gnuplot job.gp; }
+job_grace() { step gracebat -nosafe -noask -batch job.bat; }
+job_plotutils_meta() {  # files prefix
+  step bash -c "$(declare -f make_splines); make_splines $1 $2"
+  mapfile -t args < <(plotutils_args "$1" "$2")
+  step bash -c 'graph -T meta "$@" > plotutils.meta' graph "${args[@]}"
+}
+job_plotutils_png() {
+  step bash -c "$(declare -f make_splines); make_splines $1 $2"
+  mapfile -t args < <(plotutils_args "$1" "$2")
+  step bash -c 'graph -T png --bitmap-size 1275x1650 "$@" > plotutils.png' graph "${args[@]}"
+}
+
+printf '%s cores; %s runs each; medians\n\n' "$(nproc)" "$runs"
+printf '%-16s %-22s %10s %9s %10s %10s\n' job tool "wall (ms)" "x trellis" "peak (MB)" "x trellis"
+row() {  # job tool ms mb base_ms base_mb
+  printf '%-16s %-22s %10s %9s %10s %10s\n' "$1" "$2" "$3" \
+    "$(awk -v a="$3" -v b="$5" 'BEGIN { printf "%.1f", a / b }')" "$4" \
+    "$(awk -v a="$4" -v b="$6" 'BEGIN { printf "%.1f", a / b }')"
+}
+
+for job in "spline 20 a" "lsq 20 a" "spline 1 b" "spline 20 c"; do
+  read -r kind files prefix <<<"$job"
+  points=$([ "$prefix" = c ] && echo 100 || echo 1000)
+  label="$kind ${files}x$points"
+  method=$([ "$kind" = lsq ] && echo 6 || echo 4)
+  trellis_answers "$method" "$files" "$prefix" > TRELLIS.AUT
+  gnuplot_script "$kind" "$files" "$prefix" > job.gp
+  rm -f ./*.png
+  grace_script "$kind" "$files" "$prefix" > job.bat
+
+  measure file job_trellis_file; file_ms=$result_ms; file_mb=$result_mb
+  measure png job_trellis_png; base_ms=$result_ms; base_mb=$result_mb
+  row "$label" "trellis (plot file)" "$file_ms" "$file_mb" "$file_ms" "$file_mb"
+  if [ "$kind" = spline ]; then
+    measure meta job_plotutils_meta "$files" "$prefix"
+    row "$label" "plotutils -T meta" "$result_ms" "$result_mb" "$file_ms" "$file_mb"
+  fi
+  row "$label" "trellis + trellis-plot" "$base_ms" "$base_mb" "$base_ms" "$base_mb"
+  measure gnuplot job_gnuplot
+  row "$label" "gnuplot pngcairo" "$result_ms" "$result_mb" "$base_ms" "$base_mb"
+  measure grace job_grace
+  row "$label" "gracebat PNG" "$result_ms" "$result_mb" "$base_ms" "$base_mb"
+  if [ "$kind" = spline ]; then
+    measure plotutils job_plotutils_png "$files" "$prefix"
+    row "$label" "plotutils -T png" "$result_ms" "$result_mb" "$base_ms" "$base_mb"
+  fi
+  if [ -n "${KEEP:-}" ]; then
+    mkdir -p "$KEEP"
+    for f in trellis.png gnuplot.png grace.png plotutils.png; do
+      [ -f "$f" ] && cp "$f" "$KEEP/${kind}_${files}x${points}_$f"
+    done
+  fi
+  echo
+done
+echo "Figures vary from run to run; compare within one run only."
