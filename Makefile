@@ -2,6 +2,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD := build
 FUZZ_SECONDS ?= 10
+FUZZ_TARGETS := $(basename $(notdir $(wildcard tests/fuzz/*_fuzz.cc)))
 
 .PHONY: setup build test test-release test-asan test-fuzz fuzz demo bench clean
 
@@ -25,7 +26,7 @@ test-asan: setup
 test-fuzz: setup
 	CXX=clang++ cmake -S . -B $(BUILD)/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_CXX_COMPILER=clang++ -DTRELLIS_FUZZ=ON -DTRELLIS_BENCH=OFF
-	cmake --build $(BUILD)/fuzz -j $(JOBS)
+	cmake --build $(BUILD)/fuzz -j $(JOBS) --target $(FUZZ_TARGETS)
 	bash scripts/run_fuzzers.sh $(BUILD)/fuzz $(FUZZ_SECONDS)
 
 test: test-release test-asan test-fuzz

@@ -25,8 +25,11 @@ if [ ! -x /usr/bin/time ]; then
   exit 1
 fi
 log=$(mktemp)
-if ! { cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release &&
-       cmake --build "$build" -j"$(nproc)" --target trellis trellis_drivers; } >"$log" 2>&1; then
+# An existing build folder is used as it is configured; a new one is Release.
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
+if ! { cmake --build "$build" -j"$(nproc)" --target trellis trellis_drivers; } >"$log" 2>&1; then
   cat "$log" >&2
   exit 1
 fi

@@ -26,6 +26,7 @@ bool assignValue(std::string_view token, const ReadItem& item) {
     return true;
   }
   if (auto* const* f = std::get_if<float*>(&item)) {
+    if (convertPlainReal(token, **f)) return true;
     NumberScanner scanner(false);
     for (char c : token) {
       if (!scanner.feed(c)) return false;
@@ -58,10 +59,41 @@ bool quotedText(const std::string& record, std::size_t& pos, std::string& out) {
   return false;
 }
 
+// The record text of a read, kept from one read to the next so that reading
+// a data file does not allocate for every record. A read that starts while
+// another is under way (a source that itself reads in free form) gets a
+// fresh buffer.
+class RecordBuffer {
+ public:
+  RecordBuffer() : record_(inUse_ ? own_ : shared_) {
+    if (&record_ == &shared_) inUse_ = true;
+  }
+  RecordBuffer(const RecordBuffer&) = delete;
+  RecordBuffer& operator=(const RecordBuffer&) = delete;
+  ~RecordBuffer() {
+    if (&record_ != &shared_) return;
+    inUse_ = false;
+    // A huge record is not held on to after its read.
+    if (shared_.capacity() > kKeptCapacity) std::string().swap(shared_);
+  }
+  std::string& get() { return record_; }
+
+ private:
+  static constexpr std::size_t kKeptCapacity = 64 * 1024;
+  static thread_local std::string shared_;
+  static thread_local bool inUse_;
+  std::string own_;
+  std::string& record_;
+};
+
+thread_local std::string RecordBuffer::shared_;
+thread_local bool RecordBuffer::inUse_ = false;
+
 }  // namespace
 
 ReadStatus freeRead(std::span<const ReadItem> items, RecordSource& source) {
-  std::string record;
+  RecordBuffer buffer;
+  std::string& record = buffer.get();
   // Every free-form read begins with a new record.
   if (ReadStatus s = source.nextRecord(record); s != ReadStatus::ok) return s;
   std::size_t pos = 0;
@@ -83,19 +115,40 @@ ReadStatus freeRead(std::span<const ReadItem> items, RecordSource& source) {
     }
     if (c == '/') return ReadStatus::ok;  // the items not yet read keep theirs
 
+    // A plain real for a real item is read in place, in one pass; any other
+    // value takes the general path below, which reads it the same way.
+    if (float* const* f = std::get_if<float*>(&items[next])) {
+      const char* const begin = record.data();
+      const char* const last = begin + record.size();
+      float v = 0.0f;
+      const char* const stop = scanPlainReal(begin + pos, last, v);
+      if (stop != nullptr && (stop == last || endsValue(*stop))) {
+        **f = v;
+        ++next;
+        pos = static_cast<std::size_t>(stop - begin);
+        while (pos < record.size() && isBlank(record[pos])) ++pos;
+        if (pos < record.size() && record[pos] == ',') ++pos;
+        continue;
+      }
+    }
+
     std::string_view token;
+    std::size_t star = std::string_view::npos;  // the first '*' of a bare token
     if (c == '\'' && std::holds_alternative<TextRef>(items[next])) {
       if (!quotedText(record, pos, quoted)) return ReadStatus::error;
       token = quoted;
+      star = token.find('*');
     } else {
       const std::size_t start = pos;
-      while (pos < record.size() && !endsValue(record[pos])) ++pos;
+      for (; pos < record.size() && !endsValue(record[pos]); ++pos) {
+        if (record[pos] == '*' && star == std::string_view::npos) star = pos - start;
+      }
       token = std::string_view(record).substr(start, pos - start);
     }
 
     // r*c: r copies of c; r* alone: r null values.
     std::int64_t repeat = 1;
-    if (const std::size_t star = token.find('*'); star != std::string_view::npos && star > 0) {
+    if (star != std::string_view::npos && star > 0) {
       std::int64_t r = 0;
       bool digits = true;
       for (std::size_t k = 0; k < star && digits; ++k) {

@@ -7,8 +7,27 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace trellis {
+
+// Reals in the plain decimal form: an optional sign, digits with an optional
+// point (at least one digit), and an optional exponent of E or e with an
+// optionally signed integer. NumberScanner gives the same value for every
+// number accepted here: both round the exact decimal value once, to nearest,
+// ties to even. These are shortcuts for the common case; whatever they
+// refuse goes to NumberScanner, which decides.
+
+// Reads a plain real from the front of [first, last) and returns the end of
+// it. nullptr, with `out` untouched, when the text there does not start with
+// one (an exponent letter must be followed by its integer), when it is
+// longer than 64 characters, or when its value overflows or underflows a
+// float. Whether the character after it may end the value is the caller's
+// concern.
+[[nodiscard]] const char* scanPlainReal(const char* first, const char* last, float& out);
+// True with the value when the whole token is one plain real that
+// scanPlainReal accepts; false, with `out` untouched, otherwise.
+[[nodiscard]] bool convertPlainReal(std::string_view token, float& out);
 
 class NumberScanner {
  public:

@@ -1,6 +1,8 @@
 #include "output/plot_file_writer.h"
 
+#include <array>
 #include <bit>
+#include <cstddef>
 
 #include "session/fatal_stop.h"
 
@@ -16,27 +18,44 @@ void appendLittleEndian(std::vector<std::uint8_t>& out, float value) {
   appendLittleEndian(out, std::bit_cast<std::uint32_t>(value));
 }
 
+namespace {
+
+// Stores the 4 little-endian bytes of a value at `out`; returns the next byte.
+std::uint8_t* storeLittleEndian(std::uint8_t* out, std::uint32_t value) {
+  for (int shift = 0; shift < 32; shift += 8) {
+    *out++ = static_cast<std::uint8_t>((value >> shift) & 0xFFu);
+  }
+  return out;
+}
+
+std::uint8_t* storeLittleEndian(std::uint8_t* out, float value) {
+  return storeLittleEndian(out, std::bit_cast<std::uint32_t>(value));
+}
+
+constexpr std::size_t kPointRecordBytes = 12;
+constexpr std::size_t kTextHeaderBytes = 24;
+
+}  // namespace
+
 void PlotFileWriter::writePoint(float x, float y, std::uint32_t code) {
-  std::vector<std::uint8_t> bytes;
-  bytes.reserve(12);
-  appendLittleEndian(bytes, x);
-  appendLittleEndian(bytes, y);
-  appendLittleEndian(bytes, code);
+  std::array<std::uint8_t, kPointRecordBytes> bytes;
+  std::uint8_t* p = storeLittleEndian(bytes.data(), x);
+  p = storeLittleEndian(p, y);
+  storeLittleEndian(p, code);
   put(bytes);
 }
 
 void PlotFileWriter::writeText(float x, float y, std::uint32_t code, float size,
                                std::uint32_t direction, std::string_view chars) {
-  std::vector<std::uint8_t> bytes;
-  bytes.reserve(24 + chars.size());
-  appendLittleEndian(bytes, x);
-  appendLittleEndian(bytes, y);
-  appendLittleEndian(bytes, code);
-  appendLittleEndian(bytes, size);
-  appendLittleEndian(bytes, direction);
-  appendLittleEndian(bytes, static_cast<std::uint32_t>(chars.size()));
-  for (char c : chars) bytes.push_back(static_cast<std::uint8_t>(c));
-  put(bytes);
+  text_.resize(kTextHeaderBytes + chars.size());
+  std::uint8_t* p = storeLittleEndian(text_.data(), x);
+  p = storeLittleEndian(p, y);
+  p = storeLittleEndian(p, code);
+  p = storeLittleEndian(p, size);
+  p = storeLittleEndian(p, direction);
+  p = storeLittleEndian(p, static_cast<std::uint32_t>(chars.size()));
+  for (char c : chars) *p++ = static_cast<std::uint8_t>(c);
+  put(text_);
 }
 
 void PlotFileWriter::writeEnd() { writePoint(1.0f, 1.0f, 0u); }
@@ -47,7 +66,7 @@ void PlotFileWriter::close() {
   }
 }
 
-void PlotFileWriter::put(const std::vector<std::uint8_t>& bytes) {
+void PlotFileWriter::put(std::span<const std::uint8_t> bytes) {
   if (!sink_.write(bytes)) {
     throw FatalStop({fileName_ + ": cannot write the plot file (disk full?)"});
   }

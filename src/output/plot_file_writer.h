@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,10 +34,12 @@ class PlotFileWriter final : public PlotChannel {
   [[nodiscard]] std::uint64_t bytesWritten() const { return bytesWritten_; }
 
  private:
-  void put(const std::vector<std::uint8_t>& bytes);
+  void put(std::span<const std::uint8_t> bytes);
 
   ByteSink& sink_;
   std::string fileName_;
+  // The bytes of one text record, kept so that records do not allocate.
+  std::vector<std::uint8_t> text_;
   std::uint64_t bytesWritten_ = 0;
 };
 

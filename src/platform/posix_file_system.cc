@@ -1,11 +1,15 @@
 #include "platform/posix_file_system.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
+#include <memory>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace trellis {
@@ -40,19 +44,21 @@ class FileHandle {
   std::FILE* file_;
 };
 
+// Reads the text in large blocks straight from the descriptor and cuts the
+// records out of the block, so that a record costs a search and a copy. A
+// read returns what is there, as a line read does, so a pipe or a device
+// yields its lines as they come.
 class TextFileSource final : public RecordSource {
  public:
-  explicit TextFileSource(std::FILE* file) : file_(file) {}
-  ~TextFileSource() override { std::free(buffer_); }
+  explicit TextFileSource(std::FILE* file) : file_(file), fd_(::fileno(file)) {}
 
   ReadStatus nextRecord(std::string& record) override {
     if (ended_) return ReadStatus::endOfFile;
-    const ssize_t n = ::getline(&buffer_, &capacity_, file_.get());
-    if (n < 0) {
+    std::string_view line;
+    if (!takeLine(line)) {
       ended_ = true;
-      return std::ferror(file_.get()) ? ReadStatus::error : ReadStatus::endOfFile;
+      return failed_ ? ReadStatus::error : ReadStatus::endOfFile;
     }
-    std::string_view line(buffer_, static_cast<std::size_t>(n));
     const std::size_t ctrlZ = line.find(kCtrlZ);
     if (ctrlZ != std::string_view::npos) {
       // The text ends at the Ctrl-Z; a line cut by it still counts when it
@@ -68,9 +74,80 @@ class TextFileSource final : public RecordSource {
   }
 
  private:
+  static constexpr std::size_t kBlock = 64 * 1024;
+
+  // The next line with its line end, if it has one; false when no
+  // character is left (or the file cannot be read). Characters read before
+  // a read error still make a last line; the next call reports the error.
+  bool takeLine(std::string_view& line) {
+    std::size_t searched = start_;
+    for (;;) {
+      const char* const base = buffer_.get();
+      const void* const nl =
+          searched < end_ ? std::memchr(base + searched, '\n', end_ - searched) : nullptr;
+      if (nl != nullptr) {
+        const auto stop = static_cast<std::size_t>(static_cast<const char*>(nl) - base) + 1;
+        line = std::string_view(base + start_, stop - start_);
+        start_ = stop;
+        return true;
+      }
+      searched = end_;
+      if (atEnd_ || !fill(searched)) {
+        atEnd_ = true;
+        if (start_ == end_) return false;
+        line = std::string_view(buffer_.get() + start_, end_ - start_);
+        start_ = end_;
+        return true;
+      }
+    }
+  }
+
+  // Reads more characters after those not yet taken, moving them to the
+  // front and growing the buffer when a line outgrows it. `searched` is
+  // kept pointing at the same character. False at the end of the file or on
+  // a read error (then failed_ is set).
+  bool fill(std::size_t& searched) {
+    if (start_ > 0) {
+      std::memmove(buffer_.get(), buffer_.get() + start_, end_ - start_);
+      end_ -= start_;
+      searched -= start_;
+      start_ = 0;
+    }
+    if (capacity_ - end_ < kBlock / 2) {
+      // realloc, as a line read does, grows a huge buffer without a copy.
+      const std::size_t capacity = std::max(kBlock, capacity_ * 2);
+      char* const bigger = static_cast<char*>(std::realloc(buffer_.get(), capacity));
+      if (bigger == nullptr) {
+        failed_ = true;
+        return false;
+      }
+      static_cast<void>(buffer_.release());
+      buffer_.reset(bigger);
+      capacity_ = capacity;
+    }
+    for (;;) {
+      const ssize_t n = ::read(fd_, buffer_.get() + end_, capacity_ - end_);
+      if (n > 0) {
+        end_ += static_cast<std::size_t>(n);
+        return true;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) failed_ = true;
+      return false;
+    }
+  }
+
   FileHandle file_;
-  char* buffer_ = nullptr;
+  int fd_;
+  struct Free {
+    void operator()(char* p) const { std::free(p); }
+  };
+  std::unique_ptr<char, Free> buffer_;
   std::size_t capacity_ = 0;
+  std::size_t start_ = 0;  // the first character not yet taken
+  std::size_t end_ = 0;    // the end of the characters read
+  bool atEnd_ = false;
+  bool failed_ = false;
   bool ended_ = false;
 };
 

@@ -30,9 +30,8 @@ constexpr std::chrono::milliseconds kTimeLimit{15000};
 const std::string kEndRecord("\x00\x00\x80\x3F\x00\x00\x80\x3F\x00\x00\x00\x00", 12);
 const std::string kScratch = "TRELLIS.$$$";
 
-bool endsWithEndRecord(const std::string& contents) {
-  // Snapshot contents carry a one-letter kind before the bytes.
-  return contents.size() > kEndRecord.size() && contents.ends_with(kEndRecord);
+bool endsWithEndRecord(const FolderEntry& entry) {
+  return entry.kind == 'f' && entry.contents.ends_with(kEndRecord);
 }
 
 // The file names an answer can make the program create: the answer as the

@@ -123,13 +123,15 @@ FolderSnapshot snapshotFolder(const std::string& folder) {
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
     const std::string name = fs::relative(entry.path(), folder).string();
     const fs::file_status status = entry.symlink_status();
+    FolderEntry& value = snapshot[name];
     if (fs::is_symlink(status)) {
-      snapshot[name] = "l" + fs::read_symlink(entry.path()).string();
+      value.kind = 'l';
+      value.contents = fs::read_symlink(entry.path()).string();
     } else if (fs::is_directory(status)) {
-      snapshot[name] = "d";
+      value.kind = 'd';
     } else {
       std::ifstream in(entry.path(), std::ios::binary);
-      snapshot[name] = "f" + std::string(std::istreambuf_iterator<char>(in), {});
+      value.contents.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
   }
   return snapshot;

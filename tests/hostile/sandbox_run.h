@@ -36,9 +36,13 @@ using Typist = std::function<TypedAnswers(std::string_view outputSoFar)>;
                                       const Typist& typist = nullptr);
 
 // Every entry under a folder (recursively, symbolic links not followed) by
-// its path relative to the folder: "d" for a folder, "l" + target for a
-// link, "f" + the contents for a file.
-using FolderSnapshot = std::map<std::string, std::string>;
+// its path relative to the folder.
+struct FolderEntry {
+  char kind = 'f';       // 'f' file, 'd' folder, 'l' symbolic link
+  std::string contents;  // a file's bytes, a link's target
+  friend bool operator==(const FolderEntry&, const FolderEntry&) = default;
+};
+using FolderSnapshot = std::map<std::string, FolderEntry>;
 [[nodiscard]] FolderSnapshot snapshotFolder(const std::string& folder);
 
 }  // namespace trellis::hostile

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds and runs every Google Benchmark program of bench/ (*_bench.cc) and
+# prints their results as one table: program, benchmark, wall and CPU time
+# per iteration, and the throughput where the benchmark reports one.
+#
+#   bench/run_benchmarks.sh [BUILD_DIR]    (default: build-bench)
+#   MIN_TIME=0.5 bench/run_benchmarks.sh   (seconds per benchmark; default 0.2)
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${1:-$root/build-bench}
+min_time=${MIN_TIME:-0.2}
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTRELLIS_BENCH=ON >/dev/null
+fi
+targets=()
+for src in "$root"/bench/*_bench.cc; do targets+=("$(basename "$src" .cc)"); done
+log=$(mktemp)
+if ! cmake --build "$build" -j"$(nproc)" --target "${targets[@]}" >"$log" 2>&1; then
+  cat "$log" >&2
+  echo "run_benchmarks: build failed (is libbenchmark-dev installed?)" >&2
+  exit 1
+fi
+rm -f "$log"
+
+printf '%s cores; figures vary from run to run\n\n' "$(nproc)"
+printf '%-18s %-42s %14s %14s %16s\n' program benchmark "wall/iter" "cpu/iter" "items/s"
+status=0
+for target in "${targets[@]}"; do
+  if ! "$build/bench/$target" --benchmark_format=csv --benchmark_min_time="$min_time" \
+      2>/dev/null >"$build/bench/$target.csv"; then
+    echo "run_benchmarks: $target failed" >&2
+    status=1
+    continue
+  fi
+  # CSV: name,iterations,real_time,cpu_time,time_unit,bytes_per_second,items_per_second,...
+  awk -F, -v program="$target" 'NR > 1 && $1 != "" {
+      gsub(/"/, "", $1)
+      printf "%-18s %-42s %11.4g %-2s %11.4g %-2s %16s\n", program, $1, $3, $5, $4, $5, ($7 == "" ? "-" : sprintf("%.4g", $7))
+    }' "$build/bench/$target.csv"
+done
+exit $status

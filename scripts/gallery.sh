@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Replays every session under examples/ with the default driver and renders
+# each plot file for the gallery:
+#
+#   scripts/gallery.sh BUILD_DIR
+#
+# writes docs/gallery/<example>-<PLOT>.png, docs/demo.png (the picture in
+# the README) and docs/gallery/checksums.txt, the SHA-256 of every plot file
+# behind a picture. Plot files are byte-for-byte the same on every machine,
+# so the examples test compares them with these sums; the pictures depend on
+# the cairo version and are not compared.
+set -euo pipefail
+
+if [[ $# -ne 1 ]]; then
+  echo "usage: $0 BUILD_DIR" >&2
+  exit 2
+fi
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=$(cd "$1" && pwd)
+plot_tool=$build/tools/trellis-plot/trellis-plot
+driver=$build/drivers/LETTER-EGA.DRV
+for needed in "$build/trellis" "$plot_tool" "$driver"; do
+  if [[ ! -e $needed ]]; then
+    echo "$0: $needed: not found (build first: make build)" >&2
+    exit 1
+  fi
+done
+
+gallery=$root/docs/gallery
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+mkdir -p "$gallery"
+rm -f "$gallery"/*.png
+sums=$scratch/checksums.txt
+: >"$sums"
+
+for folder in "$root"/examples/*/; do
+  example=$(basename "$folder")
+  [[ -f $folder/TRELLIS.AUT ]] || continue
+  run=$scratch/$example
+  mkdir -p "$run"
+  cp "$folder"/* "$run"/
+  rm -f "$run/README.md"
+  cp "$driver" "$run/TRELLIS.DRV"
+  if ! (cd "$run" && env -u DISPLAY -u WAYLAND_DISPLAY "$build/trellis" </dev/null >trellis.log 2>&1); then
+    cat "$run/trellis.log" >&2
+    echo "$0: $example: trellis failed" >&2
+    exit 1
+  fi
+  for plot in "$run"/*.PLT; do
+    name=$(basename "$plot" .PLT)
+    "$plot_tool" "$plot" -d "$driver" --dpi 80 -o "$gallery/$example-$name.png"
+    (cd "$run" && sha256sum "$name.PLT" | sed "s|  |  $example/|") >>"$sums"
+    echo "$gallery/$example-$name.png"
+  done
+done
+
+"$plot_tool" "$scratch/demo/DEMO.PLT" -d "$driver" --dpi 100 -o "$root/docs/demo.png"
+sort -k2 "$sums" >"$gallery/checksums.txt"
+echo "$root/docs/demo.png"
+echo "$gallery/checksums.txt"
