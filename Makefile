@@ -4,7 +4,7 @@ BUILD := build
 FUZZ_SECONDS ?= 10
 FUZZ_TARGETS := $(basename $(notdir $(wildcard tests/fuzz/*_fuzz.cc)))
 
-.PHONY: setup build test test-release test-asan test-fuzz fuzz demo bench clean
+.PHONY: setup build test test-release test-asan test-fuzz fuzz demo gallery bench clean
 
 setup:
 	@bash scripts/bootstrap.sh
@@ -35,8 +35,13 @@ test: test-release test-asan test-fuzz
 fuzz: FUZZ_SECONDS = 300
 fuzz: test-fuzz
 
+# Replays examples/demo on the default driver and renders the plot file.
 demo: build
-	@echo "demo not yet available"
+	@bash scripts/demo.sh $(BUILD)/release $(BUILD)/demo
+
+# Regenerates docs/gallery/ (pictures and plot-file checksums) from examples/.
+gallery: build
+	bash scripts/gallery.sh $(BUILD)/release
 
 bench: build
 	@echo "benchmarks: see bench/"

@@ -8,7 +8,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${1:-$root/build-bench}
+build=$(realpath -m "${1:-$root/build-bench}")
 min_time=${MIN_TIME:-0.2}
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
@@ -35,9 +35,17 @@ for target in "${targets[@]}"; do
     continue
   fi
   # CSV: name,iterations,real_time,cpu_time,time_unit,bytes_per_second,items_per_second,...
-  awk -F, -v program="$target" 'NR > 1 && $1 != "" {
+  awk -F, -v program="$target" '
+    function shown(value, unit,   ns) {
+      ns = value * (unit == "s" ? 1e9 : unit == "ms" ? 1e6 : unit == "us" ? 1e3 : 1)
+      if (ns >= 1e6) return sprintf("%.3f ms", ns / 1e6)
+      if (ns >= 1e3) return sprintf("%.2f us", ns / 1e3)
+      return sprintf("%.1f ns", ns)
+    }
+    NR > 1 && $1 != "" {
       gsub(/"/, "", $1)
-      printf "%-18s %-42s %11.4g %-2s %11.4g %-2s %16s\n", program, $1, $3, $5, $4, $5, ($7 == "" ? "-" : sprintf("%.4g", $7))
+      printf "%-18s %-42s %14s %14s %16s\n", program, $1, shown($3, $5), shown($4, $5),
+             ($7 == "" ? "-" : sprintf("%.3g", $7))
     }' "$build/bench/$target.csv"
 done
 exit $status

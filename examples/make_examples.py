@@ -146,7 +146,7 @@ def write_example(name, title, intro, session, plots, data_notes):
     readme = [f"# {title}", "", intro, "",
               "To replay it after `make build`, copy the folder and the default driver to a "
               "scratch folder and run trellis there (from the repository root):", "",
-              "```",
+              "```sh",
               f"mkdir -p build/try-{name} && cp examples/{name}/* build/try-{name}/",
               f"cp build/release/drivers/LETTER-EGA.DRV build/try-{name}/TRELLIS.DRV",
               f"cd build/try-{name} && ../release/trellis </dev/null",
@@ -479,8 +479,8 @@ def all_log():
     s.data_file("COUNT", "F", side="L")
     s.method(3, symbol="8", every="2", legend="Count")
     s.data_file("PASSING", "F", side="R")
-    s.method(5, smooth=5)
-    s.log_axis("x axis", grid=True, powers_only=False)
+    s.method(5)
+    s.log_axis("x axis", cycles="2", grid=True, powers_only=False)
     s.log_axis("left y axis")
     s.linear_axis("right y axis", limits=("100", "0"), decimals="-1")
     s.finish_graph(another=True)

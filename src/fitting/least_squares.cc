@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstddef>
-#include <limits>
 #include <string_view>
 
 #include "fitting/svd.h"
@@ -64,12 +63,12 @@ FittedPolynomial fitPolynomial(std::span<const float> x, std::span<const float> 
   for (std::int32_t k = 0; k < p.m; ++k) {
     if (work.w[static_cast<std::size_t>(k)] > wmax) wmax = work.w[static_cast<std::size_t>(k)];
   }
-  // The cut-off is n times the rounding unit of a 32-bit real. A factor of
-  // 1.0E-8 would lie below that unit: the singular values of directions the
-  // data cannot fix come out of single-precision arithmetic near n * 1.0E-8
-  // and above it, and inverting them puts spikes of the order of 1.0E+7 into
-  // the curve between the data.
-  const float cutoff = (static_cast<float>(n) * std::numeric_limits<float>::epsilon()) * wmax;
+  // The cut-off is (n x 1.0E-8) x wmax. It must stay this small: the
+  // normalised abscissa of a narrow fit range (a width of 0.15 gives a scale
+  // of 1, so u spans only +-0.075) makes the singular value of the cubic
+  // column about 1E-4 of the largest, and a cut-off near the rounding unit
+  // of a 32-bit real times n would drop that term from a well-posed fit.
+  const float cutoff = (static_cast<float>(n) * 1.0E-8f) * wmax;
 
   // c = V diag(1/w) U^T y over the singular values above the cut-off.
   for (std::int32_t k = 0; k < p.m; ++k) {

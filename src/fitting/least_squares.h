@@ -46,9 +46,9 @@ struct FittedPolynomial {
 
 // Fits the polynomial of `order` to (x[i], y[i]), i < n, normalised by the
 // fit range (start, width). Directions whose singular value is at or below
-// n * FLT_EPSILON times the largest are left out, so rank-deficient data
-// (fewer distinct x than coefficients) give the least-squares curve of
-// smallest coefficients instead of rounding noise blown up.
+// (n x 1.0E-8) times the largest are left out; rank-deficient data (fewer
+// distinct x than coefficients) are not treated specially, so the rounding
+// of a direction the data cannot fix may still enter the curve.
 // REQUIRES: 1 <= n <= kMaxPoints, 1 <= order <= 3, width > 0.
 [[nodiscard]] FittedPolynomial fitPolynomial(std::span<const float> x, std::span<const float> y,
                                              std::int32_t n, std::int32_t order, float start,

@@ -43,7 +43,7 @@ bool assignValue(std::string_view token, const ReadItem& item) {
 
 // A text value in apostrophes, two apostrophes standing for one. REQUIRES:
 // record[pos] is the opening apostrophe. False when the record ends first.
-bool quotedText(const std::string& record, std::size_t& pos, std::string& out) {
+bool quotedText(std::string_view record, std::size_t& pos, std::string& out) {
   out.clear();
   for (std::size_t i = pos + 1; i < record.size(); ++i) {
     if (record[i] != '\'') {
@@ -96,18 +96,20 @@ ReadStatus freeRead(std::span<const ReadItem> items, RecordSource& source) {
   std::string& record = buffer.get();
   // Every free-form read begins with a new record.
   if (ReadStatus s = source.nextRecord(record); s != ReadStatus::ok) return s;
+  std::string_view text = record;  // the record, held where the compiler can keep it
   std::size_t pos = 0;
   std::size_t next = 0;
   std::string quoted;
   while (next < items.size()) {
-    while (pos < record.size() && isBlank(record[pos])) ++pos;
-    if (pos == record.size()) {
+    while (pos < text.size() && isBlank(text[pos])) ++pos;
+    if (pos == text.size()) {
       // The end of a record separates values like a blank.
       if (ReadStatus s = source.nextRecord(record); s != ReadStatus::ok) return s;
+      text = record;
       pos = 0;
       continue;
     }
-    const char c = record[pos];
+    const char c = text[pos];
     if (c == ',') {  // a null value: the item keeps its value
       ++next;
       ++pos;
@@ -118,16 +120,16 @@ ReadStatus freeRead(std::span<const ReadItem> items, RecordSource& source) {
     // A plain real for a real item is read in place, in one pass; any other
     // value takes the general path below, which reads it the same way.
     if (float* const* f = std::get_if<float*>(&items[next])) {
-      const char* const begin = record.data();
-      const char* const last = begin + record.size();
+      const char* const begin = text.data();
+      const char* const last = begin + text.size();
       float v = 0.0f;
       const char* const stop = scanPlainReal(begin + pos, last, v);
       if (stop != nullptr && (stop == last || endsValue(*stop))) {
         **f = v;
         ++next;
         pos = static_cast<std::size_t>(stop - begin);
-        while (pos < record.size() && isBlank(record[pos])) ++pos;
-        if (pos < record.size() && record[pos] == ',') ++pos;
+        while (pos < text.size() && isBlank(text[pos])) ++pos;
+        if (pos < text.size() && text[pos] == ',') ++pos;
         continue;
       }
     }
@@ -135,15 +137,15 @@ ReadStatus freeRead(std::span<const ReadItem> items, RecordSource& source) {
     std::string_view token;
     std::size_t star = std::string_view::npos;  // the first '*' of a bare token
     if (c == '\'' && std::holds_alternative<TextRef>(items[next])) {
-      if (!quotedText(record, pos, quoted)) return ReadStatus::error;
+      if (!quotedText(text, pos, quoted)) return ReadStatus::error;
       token = quoted;
       star = token.find('*');
     } else {
       const std::size_t start = pos;
-      for (; pos < record.size() && !endsValue(record[pos]); ++pos) {
-        if (record[pos] == '*' && star == std::string_view::npos) star = pos - start;
+      for (; pos < text.size() && !endsValue(text[pos]); ++pos) {
+        if (text[pos] == '*' && star == std::string_view::npos) star = pos - start;
       }
-      token = std::string_view(record).substr(start, pos - start);
+      token = text.substr(start, pos - start);
     }
 
     // r*c: r copies of c; r* alone: r null values.
@@ -173,8 +175,8 @@ ReadStatus freeRead(std::span<const ReadItem> items, RecordSource& source) {
       }
     }
     // One comma, with blanks around it, separates this value from the next.
-    while (pos < record.size() && isBlank(record[pos])) ++pos;
-    if (pos < record.size() && record[pos] == ',') ++pos;
+    while (pos < text.size() && isBlank(text[pos])) ++pos;
+    if (pos < text.size() && text[pos] == ',') ++pos;
   }
   // Values left in the record after the last item are skipped.
   return ReadStatus::ok;

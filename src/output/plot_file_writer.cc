@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cstddef>
+#include <cstring>
 
 #include "session/fatal_stop.h"
 
@@ -21,11 +22,18 @@ void appendLittleEndian(std::vector<std::uint8_t>& out, float value) {
 namespace {
 
 // Stores the 4 little-endian bytes of a value at `out`; returns the next byte.
+// On a little-endian host they are the value's own bytes, copied in one go
+// (the compiler does not merge the byte stores by itself).
 std::uint8_t* storeLittleEndian(std::uint8_t* out, std::uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) {
-    *out++ = static_cast<std::uint8_t>((value >> shift) & 0xFFu);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out, &value, sizeof value);
+    return out + sizeof value;
+  } else {
+    for (int shift = 0; shift < 32; shift += 8) {
+      *out++ = static_cast<std::uint8_t>((value >> shift) & 0xFFu);
+    }
+    return out;
   }
-  return out;
 }
 
 std::uint8_t* storeLittleEndian(std::uint8_t* out, float value) {
@@ -34,6 +42,7 @@ std::uint8_t* storeLittleEndian(std::uint8_t* out, float value) {
 
 constexpr std::size_t kPointRecordBytes = 12;
 constexpr std::size_t kTextHeaderBytes = 24;
+constexpr std::size_t kShortText = 128;
 
 }  // namespace
 
@@ -47,15 +56,24 @@ void PlotFileWriter::writePoint(float x, float y, std::uint32_t code) {
 
 void PlotFileWriter::writeText(float x, float y, std::uint32_t code, float size,
                                std::uint32_t direction, std::string_view chars) {
-  text_.resize(kTextHeaderBytes + chars.size());
-  std::uint8_t* p = storeLittleEndian(text_.data(), x);
+  // Texts of the usual lengths are built on the stack, longer ones in a
+  // buffer kept for the next.
+  std::array<std::uint8_t, kTextHeaderBytes + kShortText> shortRecord;
+  const std::size_t length = kTextHeaderBytes + chars.size();
+  std::uint8_t* const bytes = chars.size() <= kShortText ? shortRecord.data() : longRecord(length);
+  std::uint8_t* p = storeLittleEndian(bytes, x);
   p = storeLittleEndian(p, y);
   p = storeLittleEndian(p, code);
   p = storeLittleEndian(p, size);
   p = storeLittleEndian(p, direction);
   p = storeLittleEndian(p, static_cast<std::uint32_t>(chars.size()));
-  for (char c : chars) *p++ = static_cast<std::uint8_t>(c);
-  put(text_);
+  if (!chars.empty()) std::memcpy(p, chars.data(), chars.size());
+  put(std::span<const std::uint8_t>(bytes, length));
+}
+
+std::uint8_t* PlotFileWriter::longRecord(std::size_t length) {
+  text_.resize(length);
+  return text_.data();
 }
 
 void PlotFileWriter::writeEnd() { writePoint(1.0f, 1.0f, 0u); }

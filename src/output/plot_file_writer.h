@@ -35,10 +35,12 @@ class PlotFileWriter final : public PlotChannel {
 
  private:
   void put(std::span<const std::uint8_t> bytes);
+  // Room for a text record longer than the usual ones.
+  std::uint8_t* longRecord(std::size_t length);
 
   ByteSink& sink_;
   std::string fileName_;
-  // The bytes of one text record, kept so that records do not allocate.
+  // The bytes of a long text record, kept so that records do not allocate.
   std::vector<std::uint8_t> text_;
   std::uint64_t bytesWritten_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -318,6 +319,98 @@ TEST_F(Plot, FatalConditionsStopWithTheirMessages) {
     EXPECT_FALSE(file.ended) << c.what;
     EXPECT_GT(file.records.size(), 5u) << c.what;
   }
+}
+
+// One small graph, every record written out from the drawing rules by hand
+// in 32-bit reals and compared bit for bit: the order of the steps, the
+// values added once per division, the positions formed by multiplication,
+// the label texts and widths, the gap rule and the symbol interval.
+TEST_F(Plot, SmallGraphRecordForRecord) {
+  const DeviceProfile& d = fake->device;
+  g.graphType = 1;
+  g.hasRightAxis = false;
+  title(g.mainTitle, g.mainTitleLength, "T");
+  setLinear(g.xAxis, 0.0f, 0.3f, 3, 2, 2);
+  setLinear(g.leftAxis, 0.0f, 1.0f, 2, 1, 1, true);
+  g.dataSetCount = 1;
+  g.legendWanted = true;
+  dataSet(1, "D.DAT", 3, true, "A");
+  g.dataSets[0].symbolEvery = 2;
+  fake.files.put("D.DAT", "0.05 0.25\n0.15 2.0\n0.2 0.5\n0.3 1.0\n0.25 0.75\n");
+  PLOT(*fake, channel);
+
+  std::vector<std::string> expected;
+  auto hex = [](float v) {
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%a", static_cast<double>(v));
+    return std::string(buffer);
+  };
+  auto move = [&](float x, float y) { expected.push_back("M " + hex(x) + " " + hex(y)); };
+  auto draw = [&](float x, float y) { expected.push_back("D " + hex(x) + " " + hex(y)); };
+  auto segment = [&](float x1, float y1, float x2, float y2) { move(x1, y1), draw(x2, y2); };
+  auto text = [&](float x, float y, float size, const std::string& chars) {
+    expected.push_back("T " + hex(x) + " " + hex(y) + " " + hex(size) + " 0 " + chars);
+  };
+
+  text(1.5f, 9.6f, 0.2f, "T");
+  move(1.5f, 2.5f), draw(7.5f, 2.5f), draw(7.5f, 8.5f), draw(1.5f, 8.5f), draw(1.5f, 2.5f);
+  text(1.6f, 1.1f + 0.1f / 2.0f, 1.3f * 0.1f, "\xAF");
+  text(1.6f + 0.22f, 1.1f, 0.1f, "A");
+
+  // x axis: 0 to 0.3 in 3 divisions of 2 tick intervals, 2 decimals.
+  const float xs = 6.0f / (0.3f - 0.0f);
+  const float xdv = (0.3f - 0.0f) / 3.0f;
+  const float xdl = xdv * xs;
+  const float xts = xdl / 2.0f;
+  segment(1.5f, 2.4f, 1.5f, 2.5f);
+  text(1.5f, 2.2f, 0.1f, " .00");
+  std::vector<float> minor;
+  for (int j = 1; 1.5f + static_cast<float>(j) * xts <= 7.5f; ++j) {
+    minor.push_back(1.5f + static_cast<float>(j) * xts);
+  }
+  ASSERT_EQ(minor.size(), 6u);
+  for (float x : minor) segment(x, 2.5f, x, 2.55f);
+  for (auto x = minor.rbegin(); x != minor.rend(); ++x) segment(*x, 8.45f, *x, 8.5f);
+  const char* xLabels[] = {".10", ".20", ".30"};
+  for (int i = 1; i <= 3; ++i) {
+    const float x = 1.5f + static_cast<float>(i) * xdl;
+    segment(x, 2.4f, x, 2.5f);
+    text(x, 2.2f, 0.1f, xLabels[i - 1]);
+  }
+  for (int i = 3; i >= 1; --i) {
+    const float x = 1.5f + static_cast<float>(i) * xdl;
+    segment(x, 8.5f, x, 8.4f);
+  }
+
+  // Left y axis: 0 to 1 in 2 divisions, 1 decimal, grid; minor ticks at
+  // the divisions, mirrored on the right; no mirrored major ticks.
+  segment(1.4f, 2.5f, 1.5f, 2.5f);
+  text(0.8f, 2.5f, 0.1f, " .0");
+  segment(1.5f, 5.5f, 1.55f, 5.5f), segment(1.5f, 8.5f, 1.55f, 8.5f);
+  segment(7.45f, 8.5f, 7.5f, 8.5f), segment(7.45f, 5.5f, 7.5f, 5.5f);
+  segment(1.4f, 5.5f, 7.5f, 5.5f), text(0.8f, 5.5f, 0.1f, ".5");
+  segment(1.4f, 8.5f, 7.5f, 8.5f), text(0.8f, 8.5f, 0.1f, "1.0");
+
+  // The data: point 2 lies above the y axis and breaks the line; the line
+  // runs 3 to 4 to 5; symbols on accepted points 1 and 3 (points 1 and 4).
+  auto px = [&](float v) { return 1.5f + (v - 0.0f) * (6.0f / std::fabs(0.3f - 0.0f)); };
+  auto py = [&](float v) { return 2.5f + (v - 0.0f) * (6.0f / std::fabs(1.0f - 0.0f)); };
+  move(px(0.2f), py(0.5f)), draw(px(0.3f), py(1.0f)), draw(px(0.25f), py(0.75f));
+  text(px(0.05f), py(0.25f), 0.1f, "\xAF");
+  text(px(0.3f), py(1.0f), 0.1f, "\xAF");
+
+  std::vector<std::string> actual;
+  for (const auto& call : channel.calls) {
+    if (call.kind == RecordingPlotChannel::Call::Kind::text) {
+      ASSERT_EQ(call.code, d.textCode);
+      actual.push_back("T " + hex(call.x) + " " + hex(call.y) + " " + hex(call.size) + " " +
+                       std::to_string(call.direction) + " " + call.chars);
+    } else {
+      ASSERT_TRUE(call.code == d.moveCode || call.code == d.drawCode);
+      actual.push_back((call.code == d.moveCode ? "M " : "D ") + hex(call.x) + " " + hex(call.y));
+    }
+  }
+  EXPECT_EQ(actual, expected);
 }
 
 }  // namespace

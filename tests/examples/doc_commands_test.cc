@@ -1,7 +1,9 @@
-// The shell blocks of README.md and docs/manual.md marked ```sh are meant to
+// The shell blocks of README.md, docs/manual.md and the READMEs of the
+// examples marked ```sh are meant to
 // be typed as they stand: each one runs here, with bash -e, from the root of
-// a scratch copy of the repository's examples and scripts in which
+// a scratch copy of the repository's examples, scripts and drivers in which
 // build/release is the build being tested.
+#include <cctype>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -53,10 +55,18 @@ TEST(ShellBlocks, OnlyFencesMarkedShAreTaken) {
   EXPECT_EQ(blocks[1].text, "ls\n");
 }
 
-class DocumentCommands : public ::testing::TestWithParam<const char*> {};
+std::vector<std::string> documents() {
+  std::vector<std::string> paths = {"README.md", "docs/manual.md"};
+  for (const std::string& example : folderNames(sourcePath("examples"))) {
+    paths.push_back("examples/" + example + "/README.md");
+  }
+  return paths;
+}
+
+class DocumentCommands : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(DocumentCommands, EveryShellBlockRunsAsShown) {
-  const std::string document = GetParam();
+  const std::string& document = GetParam();
   const std::vector<ShellBlock> blocks = shellBlocks(readText(sourcePath(document)));
   ASSERT_FALSE(blocks.empty()) << document << " has no ```sh block";
   for (const ShellBlock& block : blocks) {
@@ -64,6 +74,7 @@ TEST_P(DocumentCommands, EveryShellBlockRunsAsShown) {
     const TempDir root;
     fs::copy(sourcePath("examples"), root.file("examples"), fs::copy_options::recursive);
     fs::copy(sourcePath("scripts"), root.file("scripts"), fs::copy_options::recursive);
+    fs::copy(sourcePath("drivers"), root.file("drivers"), fs::copy_options::recursive);
     fs::create_directories(root.file("build"));
     fs::create_directory_symlink(TRELLIS_BINARY_DIR, root.file("build/release"));
     const ShellRun run = runShell(root.path(), block.text);
@@ -71,9 +82,18 @@ TEST_P(DocumentCommands, EveryShellBlockRunsAsShown) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Documents, DocumentCommands, ::testing::Values("README.md", "docs/manual.md"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                           return std::string(info.index == 0 ? "Readme" : "Manual");
+// Test names from the paths: "examples/dual-axis/README.md" -> examples_dualaxis_README.
+INSTANTIATE_TEST_SUITE_P(Documents, DocumentCommands, ::testing::ValuesIn(documents()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           std::string name;
+                           for (char c : info.param.substr(0, info.param.size() - 3)) {
+                             if (c == '/') {
+                               name.push_back('_');
+                             } else if (std::isalnum(static_cast<unsigned char>(c)) != 0) {
+                               name.push_back(c);
+                             }
+                           }
+                           return name;
                          });
 
 }  // namespace

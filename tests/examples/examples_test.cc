@@ -4,6 +4,7 @@
 // renders with trellis-plot.
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -61,6 +62,9 @@ PlotRecordCodes defaultDriverCodes() {
   if (!decoded.image) return {};
   return PlotRecordCodes::of(decoded.image->profile);
 }
+
+// Names the example in failure messages instead of dumping its bytes.
+void PrintTo(const Example& example, std::ostream* out) { *out << example.folder; }
 
 class ExampleSession : public ::testing::TestWithParam<Example> {};
 

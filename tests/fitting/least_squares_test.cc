@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <random>
 #include <string>
@@ -164,15 +165,36 @@ TEST(PolynomialFitTest, AgreesWithDoubleNormalEquationsOnNoisyData) {
   }
 }
 
-TEST(PolynomialFitTest, TooFewDistinctAbscissasStillGiveTheMeans) {
-  // A cubic through two distinct x: the directions the data cannot fix fall
-  // under the cut-off, and the curve passes through the mean at each x.
-  const Points p{{1, 1, 1, 3, 3, 3}, {2, 4, 6, -1, 0, 1}};
+TEST(PolynomialFitTest, NarrowRangeKeepsItsHighestTerm) {
+  // A width of 0.15 gives the scale 1, so u spans only +-0.075 and the
+  // singular value of the cubic column is about 6E-5 of the largest: above
+  // the cut-off (n x 1.0E-8) x wmax, but below n times the rounding unit of
+  // a 32-bit real. A cut-off of that size would fit a much flatter curve.
+  Points p;
+  for (int i = 0; i < 1000; ++i) {
+    const float x = 0.15f * static_cast<float>(i) / 999.0f;
+    p.x.push_back(x);
+    p.y.push_back(1000.0f * x * x * x - x);
+  }
   LeastSquaresWork work;
   const FittedPolynomial f = fit(p, 3, work);
-  for (float c : f.c) EXPECT_TRUE(std::isfinite(c));
-  EXPECT_NEAR(f(1.0f), 4.0f, 1e-4f);
-  EXPECT_NEAR(f(3.0f), 0.0f, 1e-4f);
+  const std::array<float, kMaxCoefficients> plain = plainCoefficients(f);
+  EXPECT_NEAR(plain[3], 1000.0f, 1.0f);
+  EXPECT_NEAR(plain[1], -1.0f, 0.01f);
+  EXPECT_NEAR(f(0.15f), 1000.0 * 0.15 * 0.15 * 0.15 - 0.15, 1e-4);
+}
+
+TEST(PolynomialFitTest, RepeatedAbscissasAreAllowed) {
+  // A straight line through two distinct x, each given three times, passes
+  // through the mean at each x. A cubic through them is rank deficient and
+  // not treated specially; it must still come out as numbers.
+  const Points p{{1, 1, 1, 3, 3, 3}, {2, 4, 6, -1, 0, 1}};
+  LeastSquaresWork work;
+  const FittedPolynomial line = fit(p, 1, work);
+  EXPECT_NEAR(line(1.0f), 4.0f, 1e-5f);
+  EXPECT_NEAR(line(3.0f), 0.0f, 1e-5f);
+  const FittedPolynomial cubic = fit(p, 3, work);
+  for (float c : cubic.c) EXPECT_TRUE(std::isfinite(c));
 }
 
 TEST(PolynomialFitTest, CoefficientReportLayout) {

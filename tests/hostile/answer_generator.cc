@@ -47,7 +47,8 @@ GeneratedSession AnswerGenerator::next() {
   answers_.clear();
   // Most sessions are mostly valid, so that they reach the plot; some are
   // a storm of bad answers.
-  hostilePercent_ = chance(10) ? 40 : below(16);
+  const std::uint32_t kind = below(10);
+  hostilePercent_ = kind < 3 ? 0 : kind == 3 ? 40 : 1 + below(15);
   const int files = chance(20) ? 2 : 1;
   bool keepOld = false;
   for (int f = 0; f < files; ++f) {
@@ -164,7 +165,8 @@ void AnswerGenerator::graph(bool changing) {
 void AnswerGenerator::dataSet(int graphType) {
   std::string name = sessionDataFiles()[below(static_cast<std::uint32_t>(sessionDataFiles().size()))].name;
   if (chance(20)) name = name.substr(0, name.find('.'));  // ".DAT" is added
-  if (chance(10)) name = pick({"missing", "nothere.dat", ".DAT", ""});
+  // A file that does not open: the name is asked again.
+  if (chance(10)) answer(pick({"missing", "nothere.dat", ".DAT", "", "COLS.DAT/"}));
   answer(name);
   if (rightAxis(graphType)) answer(pick({"L", "R", "l", "r", "", "x"}));
   const std::string kind = pick({"F", "C", "S", "", "f", "c", "s", "Q"});

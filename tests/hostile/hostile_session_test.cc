@@ -34,13 +34,24 @@ bool endsWithEndRecord(const FolderEntry& entry) {
   return entry.kind == 'f' && entry.contents.ends_with(kEndRecord);
 }
 
-// The file names an answer can make the program create: the answer as the
-// plot file name, or with ".PLT" added.
-std::set<std::string> namesFromAnswers(const std::vector<std::string>& answers) {
+// The file names the answers can make the program create: each line of
+// the replay file as the program reads it (without its line end, up to a
+// Ctrl-Z, at most 127 characters, trailing blanks dropped) as the plot file
+// name, with ".PLT" added or without.
+std::set<std::string> namesFromReplay(std::string_view replay) {
   std::set<std::string> names;
-  for (std::string name : answers) {
+  bool ended = false;
+  while (!replay.empty() && !ended) {
+    const std::size_t nl = replay.find('\n');
+    std::string name(replay.substr(0, nl));
+    replay.remove_prefix(nl == std::string_view::npos ? replay.size() : nl + 1);
+    if (const std::size_t z = name.find('\x1a'); z != std::string::npos) {
+      name.resize(z);
+      ended = true;
+    }
+    if (!name.empty() && name.back() == '\r') name.pop_back();
     if (name.size() > 127) name.resize(127);
-    while (!name.empty() && (name.back() == ' ' || name.back() == '\r')) name.pop_back();
+    while (!name.empty() && name.back() == ' ') name.pop_back();
     names.insert(name);
     names.insert(name + ".PLT");
   }
@@ -89,7 +100,7 @@ std::vector<std::string> checkSession(const GeneratedSession& session, const Tem
     faults.push_back("exit 0 after the stop message");
   }
 
-  const std::set<std::string> named = namesFromAnswers(session.answers);
+  const std::set<std::string> named = namesFromReplay(session.replay);
   std::set<std::string> paths;
   for (const auto& [path, _] : before) paths.insert(path);
   for (const auto& [path, _] : after) paths.insert(path);
