@@ -34,7 +34,9 @@ float askLimit(Session& session, std::string_view name, float byDefault, bool& t
     prompt(session, std::string(name) + "axis scale limit [" + editLimit(byDefault) + "]:");
     const std::string answer = readAnswer(session, 20);
     if (isBlank(answer)) return byDefault;
-    float value = 0.0f;
+    // The limit holds the default while it is read: a null value ("," or
+    // "/") leaves it there rather than putting an arbitrary zero in.
+    float value = byDefault;
     if (convertReals(answer, std::span<float>(&value, 1))) {
       typed = true;
       return value;

@@ -18,11 +18,12 @@ constexpr std::int32_t kExponentCap = 1000000;
 
 // The powers of ten that a float holds exactly: 10^10 = 2^10 x 5^10, and
 // 5^10 < 2^24.
-constexpr float kExactPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f,  1e5f,
+constexpr float kExactPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
                                        1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
 constexpr std::int64_t kExactPower = 10;
 constexpr std::uint64_t kExactDigitsLimit = std::uint64_t{1} << 24;
-// Significant digits that can form an exact float integer (at most 2^24).
+// The scanner tries the exact path for up to this many significant digits;
+// exactSmallDecimal then checks the 2^24 bound.
 constexpr std::int32_t kExactDigitCount = 8;
 
 // digits x 10^power when both the digits and 10^|power| are exact floats:

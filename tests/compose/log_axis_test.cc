@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,71 @@ TEST_F(LogAxis, DecadesOutsideOneToTenStopBeforeDrawing) {
     }
     EXPECT_TRUE(channel.calls.empty());
   }
+}
+
+// A reversed left y axis of one decade from 10^-2 with grid lines at the
+// powers only, every record written out from the drawing rules in 32-bit
+// reals and compared bit for bit: r = (j - 1) U + m U / n, positions
+// origin + direction log10(r) D, the two label kinds with their sizes and
+// the raised exponent, and the opposite side in the order drawn.
+TEST_F(LogAxis, ReversedLeftAxisRecordForRecord) {
+  PLTLOG(*fake, -2, 1, false, {true, true}, channel, false, true, true, 1);
+
+  std::vector<std::string> expected;
+  auto hex = [](float v) {
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%a", static_cast<double>(v));
+    return std::string(buffer);
+  };
+  auto segment = [&](float x1, float y1, float x2, float y2) {
+    expected.push_back("M " + hex(x1) + " " + hex(y1));
+    expected.push_back("D " + hex(x2) + " " + hex(y2));
+  };
+  auto text = [&](float x, float y, float size, const std::string& chars) {
+    expected.push_back("T " + hex(x) + " " + hex(y) + " " + hex(size) + " " + chars);
+  };
+  auto power = [&](float y, const std::string& exponent) {
+    text(0.8f, y, 0.1f, "10");
+    text(0.8f + 2.0f * 0.1f, y + 0.07f, 0.1f + -0.03f, exponent);
+  };
+
+  const float origin = 8.5f, direction = -1.0f, decade = 6.0f / 1.0f;
+  segment(1.4f, origin, 1.5f, origin);
+  power(origin, "-2");
+  std::vector<float> minor, major;
+  for (int j = 2; j <= 10; ++j) {
+    const int n = j <= 4 ? 10 : j <= 7 ? 5 : 2;  // tenths, fifths, halves
+    for (int m = 1; m <= n; ++m) {
+      const float r = static_cast<float>(j - 1) * 1.0f +
+                      static_cast<float>(m) * 1.0f / static_cast<float>(n);
+      const float p = origin + direction * std::log10(r) * decade;
+      if (m < n) {
+        segment(1.5f, p, 1.55f, p);
+        minor.push_back(p);
+      } else if (j == 10) {
+        segment(1.4f, p, 7.5f, p);
+        power(p, "-1");
+      } else {
+        segment(1.4f, p, 1.5f, p);
+        major.push_back(p);
+        text(0.8f, p, 0.1f, std::to_string(j));
+      }
+    }
+  }
+  for (float p : minor) segment(7.45f, p, 7.5f, p);
+  for (float p : major) segment(7.5f, p, 7.4f, p);
+
+  std::vector<std::string> actual;
+  for (const auto& call : channel.calls) {
+    if (call.kind == RecordingPlotChannel::Call::Kind::text) {
+      ASSERT_EQ(call.direction, 0u);
+      actual.push_back("T " + hex(call.x) + " " + hex(call.y) + " " + hex(call.size) + " " +
+                       call.chars);
+    } else {
+      actual.push_back((call.code == d.moveCode ? "M " : "D ") + hex(call.x) + " " + hex(call.y));
+    }
+  }
+  EXPECT_EQ(actual, expected);
 }
 
 }  // namespace

@@ -142,6 +142,27 @@ TEST(LinaxsTest, RejectedLimits) {
   }
 }
 
+TEST(LinaxsTest, ANullValueForALimitKeepsItsDefault) {
+  // "," and "/" read no value; the limit stays what the brackets showed.
+  struct Case {
+    std::vector<std::string> answers;  // first and second limit
+    float end, start;
+  };
+  const Case cases[] = {
+      {{",", "20"}, 90.0f, 20.0f},
+      {{"50", "/"}, 50.0f, 10.0f},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> answers = c.answers;
+    answers.insert(answers.end(), 5, "");
+    AxisRun r(answers, 87.0f, 12.0f);
+    r.go();
+    EXPECT_EQ(r.axis.endValue, c.end) << c.answers[0] << " " << c.answers[1];
+    EXPECT_EQ(r.axis.startValue, c.start) << c.answers[0] << " " << c.answers[1];
+    EXPECT_EQ(countOf(r.transcript(), "WARNING"), 0u) << r.transcript();
+  }
+}
+
 TEST(LinaxsTest, CountAnswers) {
   struct Case {
     const char* name;

@@ -306,5 +306,32 @@ TEST_F(FitTest, ADecompositionThatFailsIsReportedAndDrawsNothing) {
   EXPECT_TRUE(channel.calls.empty());
 }
 
+// The abscissas of the samples, bit for bit: the spline's are the real
+// quotient (j - 1) / 250 times the width plus the start; the polynomial's
+// are the start plus the step width / 200, added once per sample.
+TEST_F(FitTest, SampleAbscissasFollowTheirRoundingRule) {
+  const std::vector<double> x = {0.3, 0.7, 1.1, 1.3, 1.7};
+  auto f = [](double v) { return v * v; };
+  {
+    PointSet points = pointSet(x, f), curve;
+    ASSERT_EQ(sample(points, linearAxes(0.0f, 2.0f), {.method = 5}, curve), 251);
+    const float start = 0.3f, width = 1.7f - 0.3f;
+    for (int j = 1; j <= 251; ++j) {
+      EXPECT_EQ(curve.x[j - 1], static_cast<float>(j - 1) / 250.0f * width + start) << j;
+    }
+  }
+  for (const bool extend : {false, true}) {
+    PointSet points = pointSet(x, f), curve;
+    ASSERT_EQ(sample(points, linearAxes(1.9f, 0.1f), {.method = 7, .order = 2, .extend = extend},
+                     curve),
+              201);
+    const float start = extend ? 0.1f : 0.3f;
+    const float width = extend ? 1.9f - 0.1f : 1.7f - 0.3f;
+    const float step = width / 200.0f;
+    float xs = start;
+    for (int j = 1; j <= 201; ++j, xs = xs + step) EXPECT_EQ(curve.x[j - 1], xs) << j;
+  }
+}
+
 }  // namespace
 }  // namespace trellis

@@ -76,7 +76,6 @@ GeneratedSession AnswerGenerator::next() {
     // The file ends early: anywhere, also inside an answer.
     session.replay.resize(below(static_cast<std::uint32_t>(session.replay.size())));
   }
-  session.answers = answers_;
   return session;
 }
 
@@ -151,30 +150,36 @@ void AnswerGenerator::graph(bool changing) {
     const bool symbols = method();
     if (legend && s < 10 && symbols) title(changing, {"Legend", "", "set B", std::string(28, 'L')});
   }
-  answer(yesNo());  // x reversed?
-  logX(type) ? logAxis() : linearAxis();
-  answer(yesNo());
-  logLeft(type) ? logAxis() : linearAxis();
-  if (rightAxis(type)) {
-    answer(yesNo());
-    logRight(type) ? logAxis() : linearAxis();
-  }
+  // Grid lines are asked for the x axis, and for the y axis only without a
+  // right axis.
+  const bool yGrid = !rightAxis(type);
+  logX(type) ? logAxis(true) : linearAxis(true);
+  logLeft(type) ? logAxis(yGrid) : linearAxis(yGrid);
+  if (rightAxis(type)) logRight(type) ? logAxis(false) : linearAxis(false);
   answer(chance(5) ? "Y" : "N");  // preview? (asked after each run of the dialogue)
 }
 
 void AnswerGenerator::dataSet(int graphType) {
-  std::string name = sessionDataFiles()[below(static_cast<std::uint32_t>(sessionDataFiles().size()))].name;
+  // Files that read as data, and files that bring the dialogue's refusals
+  // or a stop (a bad value, too many pairs, values a log axis cannot take,
+  // equal x values under a spline).
+  std::string name = risky() ? pick({"bad.dat", "empty.dat", "neg.dat", "many.dat", "huge.dat", "same.dat"})
+                             : pick({"good.dat", "COLS.DAT", "fixed.dat", "one.dat", "dos.dat"});
   if (chance(20)) name = name.substr(0, name.find('.'));  // ".DAT" is added
   // A file that does not open: the name is asked again.
-  if (chance(10)) answer(pick({"missing", "nothere.dat", ".DAT", "", "COLS.DAT/"}));
+  if (risky()) answer(pick({"missing", "nothere.dat", ".DAT", "", "COLS.DAT/"}));
   answer(name);
-  if (rightAxis(graphType)) answer(pick({"L", "R", "l", "r", "", "x"}));
-  const std::string kind = pick({"F", "C", "S", "", "f", "c", "s", "Q"});
+  if (rightAxis(graphType)) answer(risky() ? pick({"x", "", "?"}) : pick({"L", "R", "l", "r"}));
+  // A user format only for the file written in its columns.
+  const bool fixedColumns = name.starts_with("fixed");
+  const std::string kind = risky() ? pick({"", "Q", "s", "c"}) : fixedColumns ? pick({"S", "F"}) : pick({"F", "C", "f"});
   answer(kind);
-  if (kind == "C" || kind == "c") answer(pick({"1,2", "2 4", "3,1", "1 1", "0,5", "99,98", "1"}));
+  if (kind == "C" || kind == "c") {
+    answer(risky() ? pick({"1 1", "0,5", "1", "99,98", "a,b"}) : pick({"1,2", "2 4", "3,1"}));
+  }
   if (kind == "S" || kind == "s") {
-    answer(pick({"(2F10.3)", "(F10.3,F10.3)", "(2E12.4)", "(I5", "(A5)", "()", "(5X,F5.1)",
-                 "(2F10.0)", "(BN,2F10.3)", "(T11,F10.3,T1,F10.3)"}));
+    answer(risky() ? pick({"(I5", "(A5)", "()", "(5X,F5.1)", "(2F10.0)", "(T11,F10.3,T1,F10.3)", "(2E12.4)"})
+                   : pick({"(2F10.3)", "(F10.3,F10.3)", "(BN,2F10.3)"}));
   }
   answer(yesNo());  // x before y?
 }
@@ -198,7 +203,7 @@ bool AnswerGenerator::method() {
   if (option >= 4) {
     const std::string smoothing = pick({"Y", "N", ""});
     answer(smoothing);
-    if (smoothing == "Y") answer(pick({"3", "5", "7", "9", "4"}));
+    if (smoothing == "Y") answer(risky() ? pick({"4", "1", "11"}) : pick({"3", "5", "7", "9"}));
   }
   if (option == 2 || option == 5 || option == 7) return false;
   answer(number(1, 11));  // symbol
@@ -206,20 +211,33 @@ bool AnswerGenerator::method() {
   return true;
 }
 
-void AnswerGenerator::linearAxis() {
-  answer(real());  // one limit
-  answer(real());  // the other
-  answer(yesNo()); // grid lines?
+void AnswerGenerator::linearAxis(bool gridAsked) {
+  if (risky()) {  // limits of any kind, equal or against the reversal included
+    answer(yesNo());  // reversed?
+    answer(real());
+    answer(real());
+  } else if (chance(50)) {
+    answer(yesNo());
+    answer("");  // the suggested limits
+    answer("");
+  } else {
+    answer("N");  // not reversed: the upper limit is asked first
+    answer(pick({"12", "1000", "20000"}));
+    answer(pick({"-100", "0", "0.5"}));
+  }
+  if (gridAsked) answer(yesNo());
   answer(chance(70) ? "" : number(1, 12));  // labelled divisions
   answer(chance(70) ? "" : number(1, 10));  // ticks per division
   answer(chance(70) ? "" : pick({"-1", "0", "2", "999", "5"}));  // decimals
 }
 
-void AnswerGenerator::logAxis() {
-  answer(chance(60) ? "" : number(-5, 5));   // first power of ten
-  answer(chance(60) ? "" : number(1, 10));   // decades
+void AnswerGenerator::logAxis(bool gridAsked) {
+  answer(yesNo());                        // reversed?
+  answer(risky() ? number(-5, 5) : "");   // first power of ten
+  answer(risky() ? number(1, 10) : "");   // decades
+  if (!gridAsked) return;
   const std::string grid = yesNo();
-  answer(grid);                              // grid lines?
+  answer(grid);                                     // grid lines?
   if (grid == "Y" || grid == "y") answer(yesNo());  // only at powers of ten?
 }
 

@@ -22,8 +22,7 @@ struct DataFile {
 [[nodiscard]] const std::vector<DataFile>& sessionDataFiles();
 
 struct GeneratedSession {
-  std::string replay;                // the bytes of TRELLIS.AUT
-  std::vector<std::string> answers;  // the answer lines, as the program reads them
+  std::string replay;  // the bytes of TRELLIS.AUT
 };
 
 class AnswerGenerator {
@@ -36,6 +35,9 @@ class AnswerGenerator {
   // unlike the standard distributions, so a seed names one session.
   std::uint32_t below(std::uint32_t n) { return static_cast<std::uint32_t>(random_() % n); }
   bool chance(std::uint32_t percent) { return below(100) < percent; }
+  // An answer the dialogue refuses or that leads to a stop, though it is of
+  // the right kind: never in a session without hostile answers.
+  bool risky() { return hostilePercent_ > 0 && chance(30); }
   std::string pick(const std::vector<std::string>& choices) { return choices[below(static_cast<std::uint32_t>(choices.size()))]; }
 
   void answer(std::string valid);
@@ -50,8 +52,8 @@ class AnswerGenerator {
   // Returns whether the method has symbols (the only ones with a legend).
   bool method();
   void title(bool changing, const std::vector<std::string>& texts);
-  void linearAxis();
-  void logAxis();
+  void linearAxis(bool gridAsked);
+  void logAxis(bool gridAsked);
 
   std::mt19937 random_;
   std::uint32_t hostilePercent_ = 0;
