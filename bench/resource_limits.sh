@@ -21,7 +21,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(realpath -m "${1:-$root/build-bench}")
 if [ ! -x /usr/bin/time ]; then
-  echo "resource_limits: needs /usr/bin/time (Debian package time)" >&2
+  echo "resource_limits: needs /usr/bin/time (Debian package time; scripts/bootstrap.sh installs it)" >&2
   exit 1
 fi
 log=$(mktemp)
@@ -69,6 +69,6 @@ for name in small ten_million blank_lines one_record no_line_end; do
   wall=$(awk -F': ' '/Elapsed \(wall clock\)/ { n = split($2, t, ":"); s = 0;
                      for (i = 1; i <= n; i++) s = s * 60 + t[i]; print s }' time.txt)
   rss=$(awk -F': ' '/Maximum resident set size/ { printf "%.1f", $2 / 1024 }' time.txt)
-  printf '%-12s %12.1f %10.2f %12s %7s\n' "$name" "$(echo "$size / 1048576" | bc -l)" "$wall" "$rss" "$status"
+  printf '%-12s %12.1f %10.2f %12s %7s\n' "$name" "$(awk -v s="$size" 'BEGIN { print s / 1048576 }')" "$wall" "$rss" "$status"
   if [ "$status" -ne 0 ]; then sed 's/^/    /' err.txt | tail -n 3; fi
 done

@@ -11,6 +11,7 @@ packages=(
   libtomlplusplus-dev libcli11-dev
   hershey-fonts-data
   xvfb xauth
+  time
 )
 
 missing=()

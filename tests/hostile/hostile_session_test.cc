@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <filesystem>
 #include <set>
@@ -26,6 +27,14 @@ namespace {
 using testing::TempDir;
 
 constexpr std::uint32_t kSessions = 300;
+constexpr std::uint32_t kSeed = 20261222;
+
+// A longer or different sweep, by hand: TRELLIS_HOSTILE_SESSIONS=5000
+// TRELLIS_HOSTILE_SEED=7. Without them every run checks the same sessions.
+std::uint32_t fromEnvironment(const char* name, std::uint32_t otherwise) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? static_cast<std::uint32_t>(std::strtoul(value, nullptr, 10)) : otherwise;
+}
 constexpr std::chrono::milliseconds kTimeLimit{15000};
 const std::string kEndRecord("\x00\x00\x80\x3F\x00\x00\x80\x3F\x00\x00\x00\x00", 12);
 const std::string kScratch = "TRELLIS.$$$";
@@ -148,10 +157,11 @@ TEST(HostileSessions, EveryGeneratedAnswerFileEndsCleanlyAndTouchesOnlyItsPlotFi
     GTEST_FAIL() << "build the trellis program first: " << testing::trellisProgramPath();
   }
   const std::vector<std::uint8_t> driver = testing::deviceFileBytes(testing::testDeviceProfile());
-  AnswerGenerator generator(20261222);
+  AnswerGenerator generator(fromEnvironment("TRELLIS_HOSTILE_SEED", kSeed));
+  const std::uint32_t sessions = fromEnvironment("TRELLIS_HOSTILE_SESSIONS", kSessions);
   int failed = 0;
   Outcomes outcomes;
-  for (std::uint32_t k = 0; k < kSessions; ++k) {
+  for (std::uint32_t k = 0; k < sessions; ++k) {
     const GeneratedSession session = generator.next();
     TempDir dir;
     dir.write("TRELLIS.DRV", driver);
