@@ -8,14 +8,9 @@
 #include "platform/preview_screen.h"
 #include "platform/screen.h"
 #include "platform/terminal_console.h"
+#include "platform/window_module.h"
 #include "session/pdtrelis.h"
 #include "session/session.h"
-#ifdef TRELLIS_HAVE_SDL2
-#include "platform/sdl/window_display.h"
-constexpr auto kWindowBackEnd = &trellis::sdl::openWindowDisplay;
-#else
-constexpr std::nullptr_t kWindowBackEnd = nullptr;
-#endif
 
 int main() {
   try {
@@ -23,7 +18,7 @@ int main() {
         trellis::TerminalConsole::forStandardStreams();
     trellis::PosixFileSystem files;
     const std::unique_ptr<trellis::Screen> previewScreen = trellis::makePreviewScreen(
-        {.openWindow = kWindowBackEnd, .out = stdout, .notice = console.get()});
+        {.openWindow = &trellis::openWindowFromModule, .out = stdout, .notice = console.get()});
     trellis::Screen& screen = *previewScreen;
     auto session = std::make_unique<trellis::Session>(*console, files, screen);
     return trellis::runTrellis(*session);

@@ -66,6 +66,18 @@ void clampGraphType(Session& session, const char* name, std::int32_t& value) {
   value = used;
 }
 
+// A lower limit above its upper limit would make its question refuse every
+// answer; the lower one is brought down to the upper.
+void clampBelow(Session& session, const char* name, std::int32_t& value, const char* limitName,
+                std::int32_t limit) {
+  if (value <= limit) return;
+  warn(session, "INIPLT",
+       std::string(kDriverFileName) + ": " + name + " " + std::to_string(value) + " exceeds " +
+           limitName + " " + std::to_string(limit) + ", using " + std::to_string(limit),
+       false);
+  value = limit;
+}
+
 }  // namespace
 
 std::string driverPathFromAnswer(std::string_view answer) {
@@ -85,6 +97,8 @@ void clampDeviceLimits(Session& session, DeviceProfile& device) {
   clampAbove(session, "legendMaxLength", device.legendMaxLength, kMaxTextLength);
   clampGraphType(session, "graphTypeMin", device.graphTypeMin);
   clampGraphType(session, "graphTypeMax", device.graphTypeMax);
+  clampBelow(session, "graphTypeMin", device.graphTypeMin, "graphTypeMax", device.graphTypeMax);
+  clampBelow(session, "dataSetMin", device.dataSetMin, "dataSetMax", device.dataSetMax);
 }
 
 void INIPLT(Session& session, Text40& description) {

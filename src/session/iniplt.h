@@ -27,7 +27,8 @@ void INIPLT(Session& session, Text40& description);
 
 // Brings the dialogue limits of a loaded profile within what the records
 // can hold: at most 20 data sets, titles and legends of at most 127
-// characters, graph types 1 to 12. Writes one warning per clamped limit.
+// characters, graph types 1 to 12, and no lower limit above its upper one
+// (which would refuse every answer). Writes one warning per clamped limit.
 void clampDeviceLimits(Session& session, DeviceProfile& device);
 
 }  // namespace trellis

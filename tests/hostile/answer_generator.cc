@@ -45,8 +45,8 @@ const std::vector<DataFile>& sessionDataFiles() {
 
 GeneratedSession AnswerGenerator::next() {
   answers_.clear();
-  // Most sessions are mostly valid, so that they reach the plot; some are
-  // a storm of bad answers.
+  // Three sessions in ten are wholly valid, so that enough of them reach
+  // the plot; one in ten is a storm of bad answers; the rest have a few.
   const std::uint32_t kind = below(10);
   hostilePercent_ = kind < 3 ? 0 : kind == 3 ? 40 : 1 + below(15);
   const int files = chance(20) ? 2 : 1;

@@ -179,10 +179,12 @@ TEST(HostileSessions, EveryGeneratedAnswerFileEndsCleanlyAndTouchesOnlyItsPlotFi
     if (++failed == 5) break;
   }
   // The generator must reach both ends, or the properties above were
-  // checked on only one kind of run.
-  EXPECT_GT(outcomes.normal, 20) << "too few sessions reach the normal end";
-  EXPECT_GT(outcomes.stopped, 20) << "too few sessions stop";
-  EXPECT_GT(outcomes.completePlots, 20) << "too few plot files are completed";
+  // checked on only one kind of run (a fifth to a third of the sessions end
+  // normally).
+  const int enough = static_cast<int>(sessions / 15);
+  EXPECT_GT(outcomes.normal, enough) << "too few sessions reach the normal end";
+  EXPECT_GT(outcomes.stopped, enough) << "too few sessions stop";
+  EXPECT_GT(outcomes.completePlots, enough) << "too few plot files are completed";
   std::printf("sessions: %d normal ends, %d stops, %d complete plot files\n", outcomes.normal,
               outcomes.stopped, outcomes.completePlots);
 }

@@ -149,5 +149,24 @@ TEST_F(IniPltTest, LimitsBeyondTheRecordsAreClampedWithAWarning) {
   EXPECT_NE(t.find("graphTypeMax 14 outside 1 to 12, using 12\n"), std::string::npos) << t;
 }
 
+TEST_F(IniPltTest, ALowerLimitAboveItsUpperLimitIsBroughtDown) {
+  DeviceProfile file = testDeviceProfile();
+  file.dataSetMin = 30;  // above dataSetMax once that is clamped to 20
+  file.dataSetMax = 25;
+  file.graphTypeMin = 9;
+  file.graphTypeMax = 4;
+  s.files.put("TRELLIS.DRV", asText(deviceFileBytes(file)));
+  Text40 description;
+  INIPLT(*s, description);
+
+  EXPECT_EQ(s->device.dataSetMin, 20);
+  EXPECT_EQ(s->device.dataSetMax, 20);
+  EXPECT_EQ(s->device.graphTypeMin, 4);
+  EXPECT_EQ(s->device.graphTypeMax, 4);
+  const std::string& t = s.console.transcript();
+  EXPECT_NE(t.find("dataSetMin 30 exceeds dataSetMax 20, using 20\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("graphTypeMin 9 exceeds graphTypeMax 4, using 4\n"), std::string::npos) << t;
+}
+
 }  // namespace
 }  // namespace trellis
