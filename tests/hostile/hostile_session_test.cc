@@ -5,7 +5,6 @@
 // end record only when its run reached it.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -135,15 +134,22 @@ std::vector<std::string> checkSession(const GeneratedSession& session, const Tem
     for (const std::string& path : plotFiles) {
       if (!endsWithEndRecord(after.at(path))) faults.push_back(printable(path) + " has no end record");
     }
-  } else if (!plotFiles.empty() && run.err.find("TRELLIS.AUT") == std::string::npos) {
+  } else if (run.err.find("TRELLIS.AUT") == std::string::npos) {
     // A stop that is not the replay file running out comes while a plot
-    // file is being made: the one written last must not look complete.
-    const auto newest = std::max_element(plotFiles.begin(), plotFiles.end(), [&](auto& a, auto& b) {
-      return std::filesystem::last_write_time(dir.file(a)) < std::filesystem::last_write_time(dir.file(b));
-    });
-    if (endsWithEndRecord(after.at(*newest))) {
-      faults.push_back(printable(*newest) + " has its end record after the stop");
+    // file is being made (or before the first one): the file being made
+    // must not look complete. Earlier plot files of the run may; file times
+    // are too coarse to tell which came last, so one of the files the run
+    // made must lack its end record. A name given to a file that was empty
+    // before and is again counts as made.
+    bool candidates = false, incomplete = false;
+    for (const std::string& path : plotFiles) {
+      candidates = true;
+      incomplete = incomplete || !endsWithEndRecord(after.at(path));
     }
+    for (const auto& [path, entry] : after) {
+      if (entry.kind == 'f' && entry.contents.empty() && named.contains(path)) candidates = incomplete = true;
+    }
+    if (candidates && !incomplete) faults.push_back("every plot file has its end record after the stop");
   }
   if (!faults.empty()) {
     faults.push_back("stderr: " + printable(run.err));

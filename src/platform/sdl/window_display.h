@@ -58,8 +58,9 @@ class WindowDisplay final : public PreviewDisplay {
   std::vector<std::uint32_t> pixels_;
 };
 
-// The window back end as the screen factory takes it: opens the
-// controlling terminal for keys as well.
+// The window back end as the screen factory takes it (through the
+// module's entry point, platform/window_module.h): opens the controlling
+// terminal for keys as well.
 [[nodiscard]] std::unique_ptr<PreviewDisplay> openWindowDisplay();
 
 }  // namespace trellis::sdl
