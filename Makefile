@@ -4,7 +4,7 @@ BUILD := build
 FUZZ_SECONDS ?= 10
 FUZZ_TARGETS := $(basename $(notdir $(wildcard tests/fuzz/*_fuzz.cc)))
 
-.PHONY: setup build test test-release test-asan test-fuzz fuzz demo gallery bench clean
+.PHONY: setup build test test-release test-asan test-fuzz fuzz demo gallery bench bench-limits clean
 
 setup:
 	@bash scripts/bootstrap.sh
@@ -43,8 +43,15 @@ demo: build
 gallery: build
 	bash scripts/gallery.sh $(BUILD)/release
 
+# Every Google Benchmark under bench/ as one table, then the side-by-side
+# comparison with other plotting programs (installed with apt-get when missing).
 bench: build
-	@echo "benchmarks: see bench/"
+	bash bench/run_benchmarks.sh $(BUILD)/release
+	bash bench/compare.sh $(BUILD)/release
+
+# Peak memory on a ten-million-line data file and a 100 MB record (slow).
+bench-limits: build
+	bash bench/resource_limits.sh $(BUILD)/release
 
 clean:
 	rm -rf $(BUILD)

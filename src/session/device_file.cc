@@ -3,6 +3,7 @@
 #include "session/device_file.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <string>
 #include <vector>
@@ -254,8 +255,13 @@ std::vector<std::uint8_t> encodeDeviceFile(const DeviceFileImage& image) {
   } else {
     order.erase(last + 1, order.end());
   }
+  std::array<bool, kLastFontCode + 1> written{};
   for (const int code : order) {
     if (code < kFirstFontCode || code > kLastFontCode) continue;  // never a refused entry
+    // A code given twice in a file was read with its last entry; writing
+    // that entry once gives the same font.
+    if (written[static_cast<std::size_t>(code)]) continue;
+    written[static_cast<std::size_t>(code)] = true;
     const StrokeGlyph& glyph = *image.profile.strokeFont.glyph(code);
     const std::uint8_t count = std::min<std::uint8_t>(glyph.count, kMaxStrokePoints);
     out.push_back(static_cast<std::uint8_t>(code));

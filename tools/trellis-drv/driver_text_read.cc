@@ -318,7 +318,31 @@ class Reader {
 
 }  // namespace
 
+namespace {
+
+// toml++ 3.3 reaches undefined behaviour on some non-ASCII code points
+// (U+FEF7 among them) inside its character tables, so a driver description
+// is kept to ASCII: other characters are written as \uXXXX escapes, as
+// `dump` writes them. Returns the 1-based line of the first
+// non-ASCII byte, 0 when there is none.
+int firstNonAsciiLine(std::string_view text) {
+  int line = 1;
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return line;
+    if (c == '\n') ++line;
+  }
+  return 0;
+}
+
+}  // namespace
+
 DriverText parseDriverText(std::string_view text, const std::filesystem::path& baseDir) {
+  if (const int line = firstNonAsciiLine(text); line != 0) {
+    DriverText result;
+    result.errors.push_back(
+        {line, "non-ASCII character; write it as a \\uXXXX escape inside a string"});
+    return result;
+  }
   toml::table root;
   try {
     root = toml::parse(text);

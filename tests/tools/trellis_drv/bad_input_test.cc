@@ -62,6 +62,8 @@ TEST_F(BadInputTest, BadDescriptionsAreRefusedByBuild) {
        "font.source: expected \"hershey\" or \"inline\""},
       {"font file", replaced(good, "/usr/share/hershey-fonts/rowmans.jhf", "nofont.jhf"),
        "font.roman: cannot read "},
+      {"non-ASCII byte", replaced(good, "EGA preview\"", "EGA preview \xEF\xBB\xB7\""),
+       "non-ASCII character; write it as a \\uXXXX escape"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
