@@ -116,23 +116,7 @@ void askFormatKind(Session& session, DataSetSpec& set) {
 }
 
 void askOrder(Session& session, DataSetSpec& set) {
-  for (;;) {
-    sayEmpty(session);
-    prompt(session, "Are X values before Y values in each row of the data file? [" +
-                        editYesNo(set.xBeforeY) + "]: ");
-    switch (classifyYesNo(readCharAnswer(session))) {
-      case YesNoAnswer::keep:
-        return;
-      case YesNoAnswer::yes:
-        set.xBeforeY = true;
-        return;
-      case YesNoAnswer::no:
-        set.xBeforeY = false;
-        return;
-      case YesNoAnswer::other:
-        break;
-    }
-  }
+  askYesNo(session, "Are X values before Y values in each row of the data file?", set.xBeforeY);
 }
 
 // Steps 2 to 4 of the dialogue: a name whose file opens.

@@ -76,22 +76,7 @@ bool limitsAccepted(Session& session, float first, float second, bool reversed, 
 }
 
 void askGrid(Session& session, bool& grid) {
-  for (;;) {
-    sayEmpty(session);
-    prompt(session, "Would you like grid lines drawn for this axis? [" + editYesNo(grid) + "]: ");
-    switch (classifyYesNo(readCharAnswer(session))) {
-      case YesNoAnswer::keep:
-        return;
-      case YesNoAnswer::yes:
-        grid = true;
-        return;
-      case YesNoAnswer::no:
-        grid = false;
-        return;
-      case YesNoAnswer::other:
-        break;
-    }
-  }
+  askYesNo(session, "Would you like grid lines drawn for this axis?", grid);
 }
 
 }  // namespace

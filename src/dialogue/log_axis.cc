@@ -14,25 +14,6 @@ constexpr std::int32_t kNotChosen = 999;
 // The less-than-or-equal sign of the console's character set.
 constexpr std::string_view kLessOrEqual = "\xF3";
 
-void askYesNo(Session& session, std::string_view question, bool& flag) {
-  for (;;) {
-    sayEmpty(session);
-    prompt(session, std::string(question) + " [" + editYesNo(flag) + "]: ");
-    switch (classifyYesNo(readCharAnswer(session))) {
-      case YesNoAnswer::keep:
-        return;
-      case YesNoAnswer::yes:
-        flag = true;
-        return;
-      case YesNoAnswer::no:
-        flag = false;
-        return;
-      case YesNoAnswer::other:
-        break;
-    }
-  }
-}
-
 }  // namespace
 
 void LOGAXS(Session& session, bool isXAxis, bool hasRightAxis, float smallest, float largest,

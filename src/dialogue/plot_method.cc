@@ -59,25 +59,6 @@ void askMethod(Session& session, DataSetSpec& set) {
   }
 }
 
-void askYesNo(Session& session, const std::string& question, bool& flag) {
-  for (;;) {
-    sayEmpty(session);
-    prompt(session, question + " [" + editYesNo(flag) + "]: ");
-    switch (classifyYesNo(readCharAnswer(session))) {
-      case YesNoAnswer::keep:
-        return;
-      case YesNoAnswer::yes:
-        flag = true;
-        return;
-      case YesNoAnswer::no:
-        flag = false;
-        return;
-      case YesNoAnswer::other:
-        break;
-    }
-  }
-}
-
 void askPolynomialOrder(Session& session, DataSetSpec& set) {
   for (;;) {
     sayEmpty(session);

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "format/fixed_text.h"
-#include "format/format_spec.h"
+#include "format/parsed_format.h"
 #include "format/record_io.h"
 
 namespace trellis {

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "format/editing.h"
-#include "format/format_spec.h"
+#include "format/parsed_format.h"
 
 namespace trellis {
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "format/format_spec.h"
+#include "format/parsed_format.h"
 #include "format/record_io.h"
 
 namespace trellis {

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "format/format_limits.h"
-#include "format/format_spec.h"
+#include "format/parsed_format.h"
 
 namespace trellis {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "format/format_spec.h"
+#include "format/parsed_format.h"
 
 namespace trellis::format_walk {
 

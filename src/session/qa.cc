@@ -147,6 +147,25 @@ bool convertIntegers(std::string_view answer, std::span<std::int32_t> values) {
   return convertFree(answer, values);
 }
 
+void askYesNo(Session& session, std::string_view question, bool& flag) {
+  for (;;) {
+    sayEmpty(session);
+    prompt(session, std::string(question) + " [" + editYesNo(flag) + "]: ");
+    switch (classifyYesNo(readCharAnswer(session))) {
+      case YesNoAnswer::keep:
+        return;
+      case YesNoAnswer::yes:
+        flag = true;
+        return;
+      case YesNoAnswer::no:
+        flag = false;
+        return;
+      case YesNoAnswer::other:
+        break;
+    }
+  }
+}
+
 YesNoAnswer classifyYesNo(char answer) {
   switch (answer) {
     case ' ':

@@ -72,6 +72,10 @@ void warn(Session& session, std::string_view routine, std::string_view message, 
 // else means ask again.
 enum class YesNoAnswer { keep, yes, no, other };
 [[nodiscard]] YesNoAnswer classifyYesNo(char answer);
+// A dialogue yes/no question: an empty line, then the question followed by
+// " [Y]: " or " [N]: " from `flag`, answered with one character. Blank keeps
+// the flag, Y/y sets it, N/n clears it; anything else asks again.
+void askYesNo(Session& session, std::string_view question, bool& flag);
 // Session driver questions: only Y and y are yes.
 [[nodiscard]] inline bool isSessionYes(char answer) { return answer == 'Y' || answer == 'y'; }
 // "Keep old title or legend?": only N and n are no.

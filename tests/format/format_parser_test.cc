@@ -1,4 +1,4 @@
-#include "format/format_spec.h"
+#include "format/parsed_format.h"
 
 #include <string>
 
