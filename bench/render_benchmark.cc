@@ -63,4 +63,26 @@ void BM_Hpgl(benchmark::State& state) {
 }
 BENCHMARK(BM_Hpgl)->Unit(benchmark::kMillisecond);
 
+// PNG at 150 dpi by threads and rows a band (0: the defaults); one thread
+// with one band of the whole page is the plain drawing the bands match.
+void BM_RenderPngBands(benchmark::State& state) {
+  plot::RenderOptions options{150, 0.5};
+  options.threads = static_cast<int>(state.range(0));
+  options.bandRows = static_cast<int>(state.range(1));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(plot::renderWithCairo(picture(), plot::Format::png, options));
+  }
+}
+BENCHMARK(BM_RenderPngBands)
+    ->ArgNames({"threads", "rows"})
+    ->Args({1, 100000})
+    ->Args({1, 64})
+    ->Args({2, 0})
+    ->Args({4, 0})
+    ->Args({8, 0})
+    ->Args({8, 64})
+    ->Args({0, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 }  // namespace

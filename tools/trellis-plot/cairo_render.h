@@ -1,5 +1,4 @@
-// SVG, PDF, PNG and PostScript pictures through cairo. This file and its .cc
-// are the only ones that see cairo.
+// SVG, PDF, PNG and PostScript pictures through cairo.
 #pragma once
 
 #include <string>
@@ -12,6 +11,12 @@ namespace trellis::plot {
 struct RenderOptions {
   int dpi = 150;              // PNG only
   double lineWidthPoints = 0.5;
+  // PNG only. Threads drawing bands of the page: 0 takes the machine's
+  // usable cores (at most 16). Rows a band: 0 picks from the threads (see
+  // raster_render.h); the height of the page or more draws it in one
+  // piece, as the vector formats are drawn.
+  int threads = 0;
+  int bandRows = 0;
 };
 
 inline constexpr int kMinDpi = 10;
@@ -20,8 +25,9 @@ inline constexpr int kMaxDpi = 600;  // 5100 x 6600 pixels, 135 MB of image
 // The bytes of the whole file: an 8.5 x 11 inch page, white, with the
 // picture's lines stroked in their colours with round caps and joins, one
 // path per pen run (split after about a thousand points). A PNG whose pens
-// are all gray is written as a grayscale image. REQUIRES: format is svg, pdf, png or ps. Throws
-// std::runtime_error when cairo fails.
+// are all gray is written as a grayscale image; its pixels do not depend on
+// the threads or bands it was drawn with. REQUIRES: format is svg, pdf, png
+// or ps. Throws std::runtime_error when cairo fails.
 [[nodiscard]] std::string renderWithCairo(const Picture& picture, Format format,
                                           const RenderOptions& options);
 

@@ -1,69 +1,132 @@
 #include "trellis-plot/png_encode.h"
 
-#include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
-#include <vector>
 
 namespace trellis::plot {
 
 namespace {
 
-void appendBytes(png_structp png, png_bytep data, png_size_t length) {
-  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+void appendWord(std::string& out, std::uint32_t value) {
+  const char bytes[4] = {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+                         static_cast<char>(value >> 8), static_cast<char>(value)};
+  out.append(bytes, 4);
 }
 
-void flushNothing(png_structp) {}
+void appendChunk(std::string& out, const char* type, const char* data, std::size_t length) {
+  appendWord(out, static_cast<std::uint32_t>(length));
+  const std::size_t typeAt = out.size();
+  out.append(type, 4);
+  out.append(data, length);
+  const auto* checked = reinterpret_cast<const Bytef*>(out.data() + typeAt);
+  appendWord(out, static_cast<std::uint32_t>(crc32(0L, checked, static_cast<uInt>(length + 4))));
+}
+
+// IDAT chunks of at most this many bytes, so that no length nears 2^31.
+constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
+
+class Deflater {
+ public:
+  Deflater() {
+    // A page of thin lines on white is mostly long runs of one value: the
+    // fastest level keeps it small and quick. Raw deflate: the zlib header
+    // and trailer are written once for all the pieces.
+    if (deflateInit2(&stream_, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+      throw std::runtime_error("zlib: cannot start compressing");
+    }
+  }
+  ~Deflater() { deflateEnd(&stream_); }
+  Deflater(const Deflater&) = delete;
+  Deflater& operator=(const Deflater&) = delete;
+
+  void add(std::string& out, const unsigned char* data, std::size_t length, int flush) {
+    stream_.next_in = const_cast<Bytef*>(data);
+    stream_.avail_in = static_cast<uInt>(length);
+    unsigned char buffer[65536];
+    int status;
+    do {
+      stream_.next_out = buffer;
+      stream_.avail_out = sizeof buffer;
+      status = deflate(&stream_, flush);
+      if (status == Z_STREAM_ERROR) throw std::runtime_error("zlib: cannot compress the image");
+      out.append(reinterpret_cast<const char*>(buffer), sizeof buffer - stream_.avail_out);
+    } while (stream_.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END));
+  }
+
+ private:
+  z_stream stream_{};
+};
 
 }  // namespace
 
-std::string encodePng(const unsigned char* pixels, int width, int height, int stride, bool gray) {
-  std::string out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (png == nullptr) throw std::runtime_error("libpng: out of memory");
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr) {
-    png_destroy_write_struct(&png, nullptr);
-    throw std::runtime_error("libpng: out of memory");
-  }
-  // The row buffer lives outside the setjmp scope so that a longjmp from
-  // libpng cannot skip its destructor.
-  std::vector<png_byte> row(static_cast<std::size_t>(width) * (gray ? 1 : 3));
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    throw std::runtime_error("libpng: cannot encode the image");
-  }
-  png_set_write_fn(png, &out, appendBytes, flushNothing);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               gray ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  // A page of thin lines on white is mostly long runs of one value: the
-  // fastest zlib level with the SUB filter keeps it small and quick.
-  png_set_compression_level(png, Z_BEST_SPEED);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-  png_write_info(png, info);
-  for (int y = 0; y < height; ++y) {
+PngPiece compressPngRows(const unsigned char* pixels, int width, int rows, int stride, bool gray,
+                         bool last) {
+  PngPiece piece;
+  const std::size_t channels = gray ? 1 : 3;
+  // Each row: its filter byte (1, SUB), then every byte less the one a pixel before.
+  std::vector<unsigned char> row(1 + static_cast<std::size_t>(width) * channels);
+  row[0] = 1;
+  Deflater deflater;
+  for (int y = 0; y < rows; ++y) {
     const unsigned char* line = pixels + static_cast<std::ptrdiff_t>(y) * stride;
+    unsigned char before[3] = {0, 0, 0};
+    unsigned char* to = row.data() + 1;
     for (int x = 0; x < width; ++x) {
       std::uint32_t word;
-      std::memcpy(&word, line + 4 * x, 4);
-      const auto r = static_cast<png_byte>(word >> 16), g = static_cast<png_byte>(word >> 8),
-                 b = static_cast<png_byte>(word);
+      std::memcpy(&word, line + 4 * static_cast<std::ptrdiff_t>(x), 4);
+      const unsigned char value[3] = {static_cast<unsigned char>(word >> 16),
+                                      static_cast<unsigned char>(word >> 8),
+                                      static_cast<unsigned char>(word)};
       if (gray) {
-        row[static_cast<std::size_t>(x)] = g;
+        *to++ = static_cast<unsigned char>(value[1] - before[1]);
+        before[1] = value[1];
       } else {
-        row[3 * static_cast<std::size_t>(x)] = r;
-        row[3 * static_cast<std::size_t>(x) + 1] = g;
-        row[3 * static_cast<std::size_t>(x) + 2] = b;
+        for (int c = 0; c < 3; ++c) {
+          *to++ = static_cast<unsigned char>(value[c] - before[c]);
+          before[c] = value[c];
+        }
       }
     }
-    png_write_row(png, row.data());
+    piece.adler = static_cast<std::uint32_t>(adler32(piece.adler, row.data(), static_cast<uInt>(row.size())));
+    piece.rawLength += row.size();
+    const bool end = y + 1 == rows;
+    deflater.add(piece.deflated, row.data(), row.size(),
+                 end ? (last ? Z_FINISH : Z_SYNC_FLUSH) : Z_NO_FLUSH);
   }
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
+  if (rows == 0 && last) deflater.add(piece.deflated, nullptr, 0, Z_FINISH);
+  return piece;
+}
+
+std::string assemblePng(int width, int height, bool gray, const std::vector<PngPiece>& pieces) {
+  std::string out("\x89PNG\r\n\x1a\n", 8);
+  std::string header;
+  appendWord(header, static_cast<std::uint32_t>(width));
+  appendWord(header, static_cast<std::uint32_t>(height));
+  // 8 bits, grayscale (0) or RGB (2), deflate, adaptive filtering, no interlace.
+  header += {8, static_cast<char>(gray ? 0 : 2), 0, 0, 0};
+  appendChunk(out, "IHDR", header.data(), header.size());
+
+  // zlib header: deflate with a 32 KiB window, the fastest level (0x78 0x01).
+  std::string data("\x78\x01", 2);
+  std::uint32_t adler = 1;
+  for (const PngPiece& piece : pieces) {
+    data += piece.deflated;
+    adler = static_cast<std::uint32_t>(
+        adler32_combine(adler, piece.adler, static_cast<z_off_t>(piece.rawLength)));
+  }
+  appendWord(data, adler);
+  for (std::size_t at = 0; at < data.size(); at += kChunkBytes) {
+    appendChunk(out, "IDAT", data.data() + at, std::min(kChunkBytes, data.size() - at));
+  }
+  appendChunk(out, "IEND", "", 0);
   return out;
+}
+
+std::string encodePng(const unsigned char* pixels, int width, int height, int stride, bool gray) {
+  return assemblePng(width, height, gray, {compressPngRows(pixels, width, height, stride, gray, true)});
 }
 
 }  // namespace trellis::plot

@@ -1,0 +1,196 @@
+#include "trellis-plot/raster_render.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "output/plot_file_reader.h"
+#include "tools/trellis_plot/plot_fixtures.h"
+
+namespace trellis::plot {
+namespace {
+
+using testing::fixtureDevice;
+
+// The fixture's font and an octagon of radius 12 as glyph 176.
+StrokeFont fontWithOctagon() {
+  StrokeFont font = fixtureDevice().strokeFont;
+  StrokeGlyph& glyph = font.glyphs[176 - kFirstFontCode];
+  glyph.count = 9;
+  for (int j = 0; j <= 8; ++j) {
+    const double angle = 6.283185307179586 * (j % 8) / 8;
+    glyph.points[3 * j] = static_cast<std::uint8_t>(std::lround(12.0 * std::cos(angle)) & 0xFF);
+    glyph.points[3 * j + 1] = static_cast<std::uint8_t>(std::lround(12.0 * std::sin(angle)) & 0xFF);
+    glyph.points[3 * j + 2] = j == 0 ? 3 : 2;
+  }
+  return font;
+}
+
+Picture pictureOf(const std::vector<std::uint8_t>& bytes, const PenMap& pens = PenMap{}) {
+  MemoryByteSource source(bytes);
+  const DecodedPlotFile decoded = decodePlotFile(source, PlotRecordCodes{3, 2, 4});
+  EXPECT_FALSE(decoded.error.has_value());
+  return buildPicture(decoded.records, fontWithOctagon(), pens);
+}
+
+// A frame, a curve of square symbols close enough to overlap, rows of
+// lone symbols, lines of text, a diagonal through the symbols, and two
+// curves of octagons so dense that they pile up many edges a pixel:
+// records 1 to 5 the frame, then 300 curve symbols, 96 lone ones, 4 texts,
+// the line and the octagons.
+std::vector<std::uint8_t> busyPlot() {
+  return testing::plotBytes([](PlotFileWriter& w) {
+    w.writePoint(1.5f, 2.5f, 3);
+    w.writePoint(7.5f, 2.5f, 2);
+    w.writePoint(7.5f, 8.5f, 2);
+    w.writePoint(1.5f, 8.5f, 2);
+    w.writePoint(1.5f, 2.5f, 2);
+    const std::string square(1, static_cast<char>(175));
+    for (int i = 0; i < 300; ++i) {
+      const float x = 1.6f + 0.019f * static_cast<float>(i);
+      w.writeText(x, 5.5f + 1.5f * std::sin(x * 1.7f), 4, 0.1f, 0, square);
+    }
+    for (int i = 0; i < 96; ++i) {
+      w.writeText(1.7f + 0.23f * static_cast<float>(i % 24), 3.0f + 0.31f * static_cast<float>(i / 24), 4,
+                  0.1f, 0, square);
+    }
+    for (int row = 0; row < 4; ++row) {
+      w.writeText(2.0f, 7.2f + 0.3f * static_cast<float>(row), 4, 0.14f, row % 2 == 0 ? 0 : 90,
+                  "A-A-A-A-A-A-A-A-A-A-A-A");
+    }
+    w.writePoint(1.5f, 2.5f, 3);
+    w.writePoint(7.5f, 8.5f, 2);
+    const std::string octagon(1, static_cast<char>(176));
+    for (int curve = 0; curve < 2; ++curve) {
+      for (int i = 0; i < 1000; ++i) {
+        const float x = 0.01f * static_cast<float>(i);
+        w.writeText(1.5f + 0.6f * x, 5.5f + 2.5f * std::sin(x + 0.3f * static_cast<float>(curve)), 4, 0.1f,
+                    0, octagon);
+      }
+    }
+    w.writeEnd();
+  });
+}
+
+// Decoded PNG pixels, compared channel by channel.
+class Pixels {
+ public:
+  explicit Pixels(const std::string& png) : bytes_(png) {
+    surface_.reset(cairo_image_surface_create_from_png_stream(&Pixels::readBytes, this));
+    EXPECT_EQ(cairo_surface_status(surface_.get()), CAIRO_STATUS_SUCCESS);
+    cairo_surface_flush(surface_.get());
+  }
+  [[nodiscard]] int width() const { return cairo_image_surface_get_width(surface_.get()); }
+  [[nodiscard]] int height() const { return cairo_image_surface_get_height(surface_.get()); }
+  [[nodiscard]] std::uint32_t at(int x, int y) const {
+    const unsigned char* row = cairo_image_surface_get_data(surface_.get()) +
+                               static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(surface_.get());
+    return reinterpret_cast<const std::uint32_t*>(row)[x] & 0xFFFFFFu;
+  }
+
+ private:
+  static cairo_status_t readBytes(void* closure, unsigned char* data, unsigned int length) {
+    auto* self = static_cast<Pixels*>(closure);
+    if (self->bytes_.size() - self->pos_ < length) return CAIRO_STATUS_READ_ERROR;
+    std::copy_n(self->bytes_.data() + self->pos_, length, data);
+    self->pos_ += length;
+    return CAIRO_STATUS_SUCCESS;
+  }
+  struct Deleter {
+    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+  };
+  std::string bytes_;
+  std::size_t pos_ = 0;
+  std::unique_ptr<cairo_surface_t, Deleter> surface_;
+};
+
+struct Difference {
+  int largest = 0;     // levels, in the channel that differs most
+  long differing = 0;  // pixels
+  long inkPixels = 0;  // pixels of the plain picture that are not white
+};
+
+Difference compare(const std::string& plainPng, const std::string& fastPng) {
+  const Pixels plain(plainPng), fast(fastPng);
+  EXPECT_EQ(fast.width(), plain.width());
+  EXPECT_EQ(fast.height(), plain.height());
+  Difference d;
+  for (int y = 0; y < plain.height(); ++y) {
+    for (int x = 0; x < plain.width(); ++x) {
+      const std::uint32_t a = plain.at(x, y), b = fast.at(x, y);
+      if (a != 0xFFFFFFu) ++d.inkPixels;
+      int most = 0;
+      for (int shift = 0; shift < 24; shift += 8) {
+        most = std::max(most, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+      }
+      d.largest = std::max(d.largest, most);
+      if (most > 0) ++d.differing;
+    }
+  }
+  return d;
+}
+
+// The whole page in one band on one thread, stroked as the vector formats are.
+RenderOptions plainOptions(int dpi) {
+  RenderOptions options{dpi, 0.5};
+  options.threads = 1;
+  options.bandRows = 1 << 20;
+  return options;
+}
+
+// Bands cut through symbols, letters and lines; one row a band puts every
+// row next to a band's edge; colour takes the RGB encoding.
+TEST(RasterRender, BandsOnThreadsDrawExactlyThePlainPicture) {
+  PenMap red;
+  red.add({6, 200, Rgb{0xCC, 0x20, 0x00}});  // most curve squares red; black before and after
+  struct Case {
+    const char* what;
+    const PenMap* pens;
+    int dpi, threads, bandRows;
+  };
+  const PenMap black;
+  const Case cases[] = {
+      {"black, default bands", &black, 150, 0, 0},  {"black, one row a band", &black, 72, 3, 1},
+      {"red, seven rows a band", &red, 150, 4, 7},   {"red, more threads than bands", &red, 100, 8, 600},
+      {"red, 300 dpi", &red, 300, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const Picture picture = pictureOf(busyPlot(), *c.pens);
+    const std::string plain = renderPng(picture, plainOptions(c.dpi));
+    RenderOptions banded{c.dpi, 0.5};
+    banded.threads = c.threads;
+    banded.bandRows = c.bandRows;
+    const Difference d = compare(plain, renderPng(picture, banded));
+    EXPECT_GT(d.inkPixels, 5000) << c.what;
+    EXPECT_EQ(d.largest, 0) << c.what << ": " << d.differing << " pixels differ";
+  }
+}
+
+// The pieces make one valid zlib stream: a page that is all white but for
+// its first row (black) and last row (blue: an RGB image) decodes to them.
+TEST(RasterRender, PiecesJoinIntoOneImage) {
+  const auto bytes = testing::plotBytes([](PlotFileWriter& w) {
+    w.writePoint(0.0f, 11.0f, 3);
+    w.writePoint(8.5f, 11.0f, 2);
+    w.writePoint(0.0f, 0.0f, 3);
+    w.writePoint(8.5f, 0.0f, 2);
+    w.writeEnd();
+  });
+  PenMap pens;
+  pens.add({4, 4, Rgb{0x00, 0x00, 0xFF}});
+  RenderOptions options{72, 2.0};
+  options.bandRows = 5;  // 792 rows: the last band is short
+  const Pixels png(renderPng(pictureOf(bytes, pens), options));
+  ASSERT_EQ(png.width(), 612);
+  ASSERT_EQ(png.height(), 792);
+  EXPECT_EQ(png.at(300, 0), 0x000000u);
+  EXPECT_EQ(png.at(300, 791), 0x0000FFu);
+  EXPECT_EQ(png.at(300, 396), 0xFFFFFFu);
+  EXPECT_EQ(png.at(300, 5), 0xFFFFFFu);
+}
+
+}  // namespace
+}  // namespace trellis::plot

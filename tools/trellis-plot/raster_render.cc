@@ -1,0 +1,159 @@
+#include "trellis-plot/raster_render.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "trellis-plot/cairo_draw.h"
+#include "trellis-plot/png_encode.h"
+
+namespace trellis::plot {
+
+namespace {
+
+struct SurfaceDeleter {
+  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+struct ContextDeleter {
+  void operator()(cairo_t* c) const { cairo_destroy(c); }
+};
+using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+using ContextPtr = std::unique_ptr<cairo_t, ContextDeleter>;
+
+void check(cairo_status_t status, const char* what) {
+  if (status != CAIRO_STATUS_SUCCESS) {
+    throw std::runtime_error(std::string("cairo: ") + what + ": " + cairo_status_to_string(status));
+  }
+}
+
+// The cores this process may run on (fewer than the machine's under
+// taskset or a container's CPU set).
+int usableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+bool allGray(const Picture& picture) {
+  for (const PenRun& run : picture.runs) {
+    if (run.colour.r != run.colour.g || run.colour.g != run.colour.b) return false;
+  }
+  return true;
+}
+
+// cairo's coverage of the row next to a surface's top or bottom edge can
+// differ by a few levels from the same row inside a larger surface, so each
+// band is drawn with this many rows more either side, and they are dropped.
+constexpr int kBandOverlap = 2;
+
+// The bands of one page, handed out to the threads one at a time.
+class BandWork {
+ public:
+  BandWork(const Picture& picture, const RenderOptions& options, int width, int height,
+           int bandRows)
+      : picture_(picture),
+        options_(options),
+        width_(width),
+        height_(height),
+        bandRows_(bandRows),
+        bandCount_((height + bandRows - 1) / bandRows),
+        overlap_(bandCount_ > 1 ? kBandOverlap : 0),
+        gray_(allGray(picture)),
+        pieces_(static_cast<std::size_t>(bandCount_)) {
+    // One band over the whole page needs no spans: nothing is left out.
+    if (bandCount_ > 1) spans_ = rowSpansOf(picture, options.dpi, options.lineWidthPoints);
+  }
+
+  [[nodiscard]] int bandCount() const { return bandCount_; }
+
+  // Draws and compresses bands until none is left; the first failure stops
+  // every thread and is kept for the caller.
+  void run() noexcept {
+    try {
+      SurfacePtr surface(
+          cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, bandRows_ + 2 * overlap_));
+      check(cairo_surface_status(surface.get()), "creating the image");
+      for (int b = next_++; b < bandCount_ && !failed_; b = next_++) drawBand(surface.get(), b);
+    } catch (...) {
+      const std::lock_guard<std::mutex> lock(failure_mutex_);
+      if (!failure_) failure_ = std::current_exception();
+      failed_ = true;
+    }
+  }
+
+  [[nodiscard]] std::string finish() {
+    if (failure_) std::rethrow_exception(failure_);
+    return assemblePng(width_, height_, gray_, pieces_);
+  }
+
+ private:
+  void drawBand(cairo_surface_t* surface, int b) {
+    const int top = b * bandRows_, rows = std::min(bandRows_, height_ - top);
+    const Band band{top - overlap_, rows + 2 * overlap_, &spans_};
+    {
+      ContextPtr cr(cairo_create(surface));
+      // Four by four samples a pixel: half the time of cairo's default
+      // antialiasing, with no difference to see at printing resolutions.
+      cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_FAST);
+      drawPicture(cr.get(), picture_, options_.dpi, options_.lineWidthPoints,
+                  bandCount_ > 1 ? &band : nullptr);
+      check(cairo_status(cr.get()), "drawing");
+    }
+    cairo_surface_flush(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    pieces_[static_cast<std::size_t>(b)] =
+        compressPngRows(cairo_image_surface_get_data(surface) + overlap_ * stride, width_, rows,
+                        stride, gray_, b + 1 == bandCount_);
+  }
+
+  const Picture& picture_;
+  const RenderOptions& options_;
+  const int width_, height_, bandRows_, bandCount_, overlap_;
+  const bool gray_;
+  PictureRows spans_;
+  std::vector<PngPiece> pieces_;
+  std::atomic<int> next_{0};
+  std::atomic<bool> failed_{false};
+  std::mutex failure_mutex_;
+  std::exception_ptr failure_;
+};
+
+}  // namespace
+
+std::string renderPng(const Picture& picture, const RenderOptions& options) {
+  const int width = static_cast<int>(std::lround(kPageWidth * options.dpi));
+  const int height = static_cast<int>(std::lround(kPageHeight * options.dpi));
+  const int threads = options.threads > 0 ? options.threads : std::min(usableCores(), kMaxRasterThreads);
+  // One thread draws the page whole: bands would only stroke more.
+  int bandRows = height;
+  if (options.bandRows > 0) {
+    bandRows = std::min(options.bandRows, height);
+  } else if (threads > 1) {
+    const int bands = threads * kBandsPerThread;
+    bandRows = std::min(std::clamp((height + bands - 1) / bands, 16, 256), height);
+  }
+  BandWork work(picture, options, width, height, bandRows);
+  std::vector<std::thread> helpers;
+  for (int t = 1; t < std::min(threads, work.bandCount()); ++t) {
+    try {
+      helpers.emplace_back([&work] { work.run(); });
+    } catch (const std::system_error&) {
+      break;  // fewer threads: the bands are still all drawn below
+    }
+  }
+  work.run();
+  for (std::thread& helper : helpers) helper.join();
+  return work.finish();
+}
+
+}  // namespace trellis::plot

@@ -1,0 +1,26 @@
+// The PNG picture, drawn in horizontal bands on several threads: each band
+// is its own small cairo image, stroked with only the polylines that reach
+// it and compressed where it was drawn; the pieces are joined in row order.
+#pragma once
+
+#include <string>
+
+#include "trellis-plot/cairo_render.h"
+#include "trellis-plot/picture.h"
+
+namespace trellis::plot {
+
+// Threads when RenderOptions::threads is 0: the cores the process may use,
+// at most this.
+inline constexpr int kMaxRasterThreads = 16;
+// When RenderOptions::bandRows is 0 the page is cut into about this many
+// bands a thread, of 16 to 256 rows: enough that the threads share out a
+// page filled unevenly, few enough that not many symbols are stroked twice
+// across a band's edge (a band of 32 rows at 150 dpi strokes a fifth more).
+inline constexpr int kBandsPerThread = 6;
+
+// REQUIRES: options.dpi in [kMinDpi, kMaxDpi]. Throws std::runtime_error
+// when cairo or zlib fails.
+[[nodiscard]] std::string renderPng(const Picture& picture, const RenderOptions& options);
+
+}  // namespace trellis::plot
