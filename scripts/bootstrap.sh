@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  libcairo2-dev libpng-dev libsdl2-dev
+  libcairo2-dev zlib1g-dev libsdl2-dev
   libtomlplusplus-dev libcli11-dev
   hershey-fonts-data
   xvfb xauth
