@@ -15,48 +15,18 @@
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/screen.h"
+#include "bench_session.h"
 #include "session/session.h"
 
 namespace trellis {
 namespace {
 
-class DiscardingConsole final : public Console {
- public:
-  void writeRecord(std::string_view, bool) override {}
-  void clearTextScreen() override {}
-  void writeErrorLine(std::string_view) override {}
-  RecordSource& keyboard() override { return keyboard_; }
-
- private:
-  StringRecordSource keyboard_;
-};
-
-class NoFiles final : public FileSystem {
- public:
-  std::unique_ptr<RecordSource> openText(const std::string&) override { return nullptr; }
-  std::unique_ptr<ByteSource> openBinary(const std::string&) override { return nullptr; }
-  std::unique_ptr<ByteSink> create(const std::string&) override { return nullptr; }
-  bool remove(const std::string&) override { return false; }
-  std::unique_ptr<RecordSink> openNullDevice() override {
-    return std::make_unique<NullRecordSink>();
-  }
-};
-
-class DiscardingChannel final : public PlotChannel {
- public:
-  void writePoint(float x, float y, std::uint32_t) override {
-    benchmark::DoNotOptimize(x);
-    benchmark::DoNotOptimize(y);
-  }
-  void writeText(float, float, std::uint32_t, float, std::uint32_t, std::string_view) override {}
-};
-
 struct Bench {
-  DiscardingConsole console;
-  NoFiles files;
+  bench::QuietConsole console;
+  bench::DataFiles files;  // none: FIT reads no file
   NullScreen screen;
   Session session{console, files, screen};
-  DiscardingChannel channel;
+  bench::DiscardingChannel channel;
   AxisMapping axes;
   PointSet points;
 

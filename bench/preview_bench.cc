@@ -16,43 +16,10 @@
 #include "platform/emulated_screen.h"
 #include "platform/picture_scale.h"
 #include "session/session.h"
+#include "bench_session.h"
 
 namespace trellis {
 namespace {
-
-class QuietConsole final : public Console {
- public:
-  void writeRecord(std::string_view, bool) override {}
-  void clearTextScreen() override {}
-  void writeErrorLine(std::string_view) override {}
-  RecordSource& keyboard() override { return keys_; }
-
- private:
-  StringRecordSource keys_;
-};
-
-// Data files held in memory.
-class DataFiles final : public FileSystem {
- public:
-  std::map<std::string, std::vector<std::string>> files;
-  std::unique_ptr<RecordSource> openText(const std::string& path) override {
-    const auto it = files.find(path);
-    if (it == files.end()) return nullptr;
-    return std::make_unique<StringRecordSource>(it->second);
-  }
-  std::unique_ptr<ByteSource> openBinary(const std::string&) override { return nullptr; }
-  std::unique_ptr<ByteSink> create(const std::string&) override { return nullptr; }
-  bool remove(const std::string&) override { return false; }
-  std::unique_ptr<RecordSink> openNullDevice() override {
-    return std::make_unique<NullRecordSink>();
-  }
-};
-
-class UnusedChannel final : public PlotChannel {
- public:
-  void writePoint(float, float, std::uint32_t) override {}
-  void writeText(float, float, std::uint32_t, float, std::uint32_t, std::string_view) override {}
-};
 
 // Counts the frames it is handed and never waits.
 class CountingDisplay final : public PreviewDisplay {
@@ -68,34 +35,8 @@ class CountingDisplay final : public PreviewDisplay {
 };
 
 DeviceProfile benchDevice() {
-  DeviceProfile d;
-  d.monitorType = 3;
-  d.screenWidth = 640;
-  d.screenHeight = 350;
+  DeviceProfile d = bench::letterLayout();
   d.symbolSize = 0.1f;
-  d.xAxisLength = 6.0f, d.yAxisLength = 6.0f;
-  d.frameCorner1 = {1.5f, 2.5f}, d.frameCorner2 = {7.5f, 2.5f};
-  d.frameCorner3 = {7.5f, 8.5f}, d.frameCorner4 = {1.5f, 8.5f};
-  d.mainTitleX = 1.5f, d.mainTitleY = 9.6f, d.mainTitleSize = 0.2f;
-  d.subtitleX = 1.5f, d.subtitleY = 9.2f, d.subtitleSize = 0.14f;
-  d.leftYTitleX = 0.6f, d.leftYTitleY = 3.0f, d.yTitleSize = 0.14f, d.yTitleDirection = 1;
-  d.leftYCaptionX = 0.3f, d.leftYCaptionY = 2.5f, d.yCaptionSize = 0.1f, d.yCaptionDirection = 1;
-  d.leftYLabelX = 0.8f, d.yLabelSize = 0.1f;
-  d.leftTickLineX = 1.5f, d.leftMinorTickEndX = 1.55f, d.rightMinorMirrorStartX = 7.45f;
-  d.rightTickLineX = 7.5f, d.rightMinorTickEndX = 7.55f, d.leftMajorTickEndX = 1.4f;
-  d.rightMajorTickLineX = 7.5f, d.rightMajorMirrorEndX = 7.4f, d.rightMajorTickEndX = 7.6f;
-  d.xTitleX = 3.0f, d.xTitleY = 1.6f, d.xTitleSize = 0.14f;
-  d.xCaptionX = 5.0f, d.xCaptionY = 1.3f, d.xCaptionSize = 0.1f;
-  d.xLabelY = 2.2f, d.xLabelSize = 0.1f;
-  d.bottomTickLineY = 2.5f, d.bottomMinorTickEndY = 2.55f, d.topMinorTickStartY = 8.45f;
-  d.topMinorTickEndY = 8.5f, d.bottomMajorTickEndY = 2.4f, d.topMajorTickStartY = 8.5f;
-  d.topMajorTickEndY = 8.4f;
-  d.legendTextSize = 0.1f;
-  for (std::size_t i = 0; i < kMaxLegends; ++i) {
-    d.legendSlotX[i] = i < 5 ? 1.6f : 4.6f;
-    d.legendSlotY[i] = 1.1f - 0.2f * static_cast<float>(i % 5);
-  }
-  d.superscriptSizeChange = -0.03f, d.superscriptRaise = 0.07f, d.superscriptShift = -0.07f;
   // Every character a closed outline of 12 strokes round its cell, like a
   // busy real glyph.
   for (StrokeGlyph& g : d.strokeFont.glyphs) {
@@ -149,11 +90,11 @@ struct PreviewFixture {
     }
   }
   int frames = 0;
-  QuietConsole console;
-  DataFiles files;
+  bench::QuietConsole console;
+  bench::DataFiles files;
   EmulatedScreen screen;
   Session session;
-  UnusedChannel channel;
+  bench::DiscardingChannel channel;
 };
 
 void BM_PreviewToFirstFrame(benchmark::State& state) {

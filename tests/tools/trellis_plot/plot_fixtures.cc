@@ -1,5 +1,7 @@
 #include "tools/trellis_plot/plot_fixtures.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -84,6 +86,36 @@ void ScratchFolder::write(const std::string& name, const std::string& text) cons
 std::string ScratchFolder::read(const std::string& name) const {
   std::ifstream in(path(name), std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+DecodedPng::DecodedPng(std::string bytes) : bytes_(std::move(bytes)) {
+  surface_ = cairo_image_surface_create_from_png_stream(
+      [](void* closure, unsigned char* data, unsigned int length) {
+        return static_cast<cairo_status_t>(DecodedPng::readBytes(closure, data, length));
+      },
+      this);
+  cairo_surface_flush(surface_);
+}
+
+DecodedPng::~DecodedPng() { cairo_surface_destroy(surface_); }
+
+bool DecodedPng::ok() const { return cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS; }
+int DecodedPng::width() const { return cairo_image_surface_get_width(surface_); }
+int DecodedPng::height() const { return cairo_image_surface_get_height(surface_); }
+
+std::uint32_t DecodedPng::pixel(int column, int row) const {
+  const unsigned char* data = cairo_image_surface_get_data(surface_);
+  const int stride = cairo_image_surface_get_stride(surface_);
+  const auto* line = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(row) * stride);
+  return line[column] & 0xFFFFFFu;
+}
+
+unsigned int DecodedPng::readBytes(void* closure, unsigned char* data, unsigned int length) {
+  auto* self = static_cast<DecodedPng*>(closure);
+  if (self->bytes_.size() - self->pos_ < length) return CAIRO_STATUS_READ_ERROR;
+  std::copy_n(self->bytes_.data() + self->pos_, length, data);
+  self->pos_ += length;
+  return CAIRO_STATUS_SUCCESS;
 }
 
 }  // namespace trellis::plot::testing

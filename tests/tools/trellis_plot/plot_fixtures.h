@@ -4,11 +4,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "output/plot_file_writer.h"
 #include "session/records.h"
+
+struct _cairo_surface;
 
 namespace trellis::plot::testing {
 
@@ -17,6 +20,25 @@ namespace trellis::plot::testing {
 // to (0,15) then a line to (30,15); 175 is a square of side 20 around
 // (0,0), drawn from (-10,-10).
 [[nodiscard]] DeviceProfile fixtureDevice();
+
+// A PNG read back into 0xRRGGBB pixels.
+class DecodedPng {
+ public:
+  explicit DecodedPng(std::string bytes);
+  ~DecodedPng();
+  DecodedPng(const DecodedPng&) = delete;
+  DecodedPng& operator=(const DecodedPng&) = delete;
+  [[nodiscard]] bool ok() const;
+  [[nodiscard]] int width() const;
+  [[nodiscard]] int height() const;
+  [[nodiscard]] std::uint32_t pixel(int column, int row) const;
+
+ private:
+  static unsigned int readBytes(void* closure, unsigned char* data, unsigned int length);
+  std::string bytes_;
+  std::size_t pos_ = 0;
+  _cairo_surface* surface_ = nullptr;
+};
 
 [[nodiscard]] std::vector<std::uint8_t> plotBytes(const std::function<void(PlotFileWriter&)>& body);
 

@@ -75,37 +75,7 @@ std::vector<std::uint8_t> busyPlot() {
   });
 }
 
-// Decoded PNG pixels, compared channel by channel.
-class Pixels {
- public:
-  explicit Pixels(const std::string& png) : bytes_(png) {
-    surface_.reset(cairo_image_surface_create_from_png_stream(&Pixels::readBytes, this));
-    EXPECT_EQ(cairo_surface_status(surface_.get()), CAIRO_STATUS_SUCCESS);
-    cairo_surface_flush(surface_.get());
-  }
-  [[nodiscard]] int width() const { return cairo_image_surface_get_width(surface_.get()); }
-  [[nodiscard]] int height() const { return cairo_image_surface_get_height(surface_.get()); }
-  [[nodiscard]] std::uint32_t at(int x, int y) const {
-    const unsigned char* row = cairo_image_surface_get_data(surface_.get()) +
-                               static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(surface_.get());
-    return reinterpret_cast<const std::uint32_t*>(row)[x] & 0xFFFFFFu;
-  }
-
- private:
-  static cairo_status_t readBytes(void* closure, unsigned char* data, unsigned int length) {
-    auto* self = static_cast<Pixels*>(closure);
-    if (self->bytes_.size() - self->pos_ < length) return CAIRO_STATUS_READ_ERROR;
-    std::copy_n(self->bytes_.data() + self->pos_, length, data);
-    self->pos_ += length;
-    return CAIRO_STATUS_SUCCESS;
-  }
-  struct Deleter {
-    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-  };
-  std::string bytes_;
-  std::size_t pos_ = 0;
-  std::unique_ptr<cairo_surface_t, Deleter> surface_;
-};
+using Pixels = testing::DecodedPng;
 
 struct Difference {
   int largest = 0;     // levels, in the channel that differs most
@@ -115,12 +85,14 @@ struct Difference {
 
 Difference compare(const std::string& plainPng, const std::string& fastPng) {
   const Pixels plain(plainPng), fast(fastPng);
+  EXPECT_TRUE(plain.ok());
+  EXPECT_TRUE(fast.ok());
   EXPECT_EQ(fast.width(), plain.width());
   EXPECT_EQ(fast.height(), plain.height());
   Difference d;
   for (int y = 0; y < plain.height(); ++y) {
     for (int x = 0; x < plain.width(); ++x) {
-      const std::uint32_t a = plain.at(x, y), b = fast.at(x, y);
+      const std::uint32_t a = plain.pixel(x, y), b = fast.pixel(x, y);
       if (a != 0xFFFFFFu) ++d.inkPixels;
       int most = 0;
       for (int shift = 0; shift < 24; shift += 8) {
@@ -184,12 +156,13 @@ TEST(RasterRender, PiecesJoinIntoOneImage) {
   RenderOptions options{72, 2.0};
   options.bandRows = 5;  // 792 rows: the last band is short
   const Pixels png(renderPng(pictureOf(bytes, pens), options));
+  ASSERT_TRUE(png.ok());
   ASSERT_EQ(png.width(), 612);
   ASSERT_EQ(png.height(), 792);
-  EXPECT_EQ(png.at(300, 0), 0x000000u);
-  EXPECT_EQ(png.at(300, 791), 0x0000FFu);
-  EXPECT_EQ(png.at(300, 396), 0xFFFFFFu);
-  EXPECT_EQ(png.at(300, 5), 0xFFFFFFu);
+  EXPECT_EQ(png.pixel(300, 0), 0x000000u);
+  EXPECT_EQ(png.pixel(300, 791), 0x0000FFu);
+  EXPECT_EQ(png.pixel(300, 396), 0xFFFFFFu);
+  EXPECT_EQ(png.pixel(300, 5), 0xFFFFFFu);
 }
 
 }  // namespace

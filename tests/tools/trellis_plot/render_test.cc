@@ -22,38 +22,7 @@ Picture pictureOf(const std::vector<std::uint8_t>& bytes, const PenMap& pens = P
   return buildPicture(decoded.records, fixtureDevice().strokeFont, pens);
 }
 
-// A PNG read back into 0xRRGGBB pixels.
-class Png {
- public:
-  explicit Png(const std::string& bytes) : bytes_(bytes) {
-    surface_.reset(cairo_image_surface_create_from_png_stream(&Png::readBytes, this));
-  }
-  [[nodiscard]] bool ok() const { return cairo_surface_status(surface_.get()) == CAIRO_STATUS_SUCCESS; }
-  [[nodiscard]] int width() const { return cairo_image_surface_get_width(surface_.get()); }
-  [[nodiscard]] int height() const { return cairo_image_surface_get_height(surface_.get()); }
-  [[nodiscard]] std::uint32_t pixel(int column, int row) const {
-    cairo_surface_flush(surface_.get());
-    const unsigned char* data = cairo_image_surface_get_data(surface_.get());
-    const int stride = cairo_image_surface_get_stride(surface_.get());
-    const auto* line = reinterpret_cast<const std::uint32_t*>(data + row * stride);
-    return line[column] & 0xFFFFFFu;
-  }
-
- private:
-  static cairo_status_t readBytes(void* closure, unsigned char* data, unsigned int length) {
-    auto* self = static_cast<Png*>(closure);
-    if (self->bytes_.size() - self->pos_ < length) return CAIRO_STATUS_READ_ERROR;
-    std::copy_n(self->bytes_.data() + self->pos_, length, data);
-    self->pos_ += length;
-    return CAIRO_STATUS_SUCCESS;
-  }
-  struct Deleter {
-    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-  };
-  std::string bytes_;
-  std::size_t pos_ = 0;
-  std::unique_ptr<cairo_surface_t, Deleter> surface_;
-};
+using Png = testing::DecodedPng;
 
 constexpr std::uint32_t kWhitePixel = 0xFFFFFF;
 constexpr std::uint32_t kBlackPixel = 0x000000;
