@@ -11,13 +11,8 @@
 namespace trellis {
 namespace {
 
+using testing::countOf;
 using testing::FakeSession;
-
-std::size_t countOf(const std::string& text, const std::string& part) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
 
 struct LogRun {
   FakeSession s;

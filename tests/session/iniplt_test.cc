@@ -9,17 +9,12 @@
 namespace trellis {
 namespace {
 
+using testing::countOf;
 using testing::FakeSession;
 using testing::deviceFileBytes;
 using testing::testDeviceProfile;
 
 std::string asText(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
-
-std::size_t count(const std::string& text, const std::string& what) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
 
 // A session whose device profile starts out distinct from the file's.
 struct IniPltTest : ::testing::Test {
@@ -144,7 +139,7 @@ TEST_F(IniPltTest, LimitsBeyondTheRecordsAreClampedWithAWarning) {
   EXPECT_EQ(s->device.graphTypeMin, 1);
   EXPECT_EQ(s->device.graphTypeMax, 12);
   const std::string& t = s.console.transcript();
-  EXPECT_EQ(count(t, " WARNING (INIPLT)- TRELLIS.DRV: "), 5u) << t;
+  EXPECT_EQ(countOf(t, " WARNING (INIPLT)- TRELLIS.DRV: "), 5u) << t;
   EXPECT_NE(t.find("dataSetMax 25 exceeds 20, using 20\n"), std::string::npos) << t;
   EXPECT_NE(t.find("graphTypeMax 14 outside 1 to 12, using 12\n"), std::string::npos) << t;
 }

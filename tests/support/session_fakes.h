@@ -63,6 +63,13 @@ class MemoryFileSystem final : public FileSystem {
   std::unique_ptr<RecordSink> openNullDevice() override { return std::make_unique<NullRecordSink>(); }
 };
 
+// How often `part` occurs in `text` (overlapping occurrences count).
+[[nodiscard]] inline std::size_t countOf(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
 // Splits file contents into records as the program reads text files: LF or
 // CR LF line ends, a Ctrl-Z ends the text, a last line without a line end
 // still counts.
