@@ -13,7 +13,7 @@
 
 #include "output/plot_file_writer.h"
 #include "platform/byte_stream.h"
-#include "session/device_file.h"
+#include "output/device_file.h"
 #include "session/records.h"
 
 namespace trellis::bench {

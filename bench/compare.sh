@@ -3,7 +3,7 @@
 # run on this machine: trellis (a replayed session writing the plot file)
 # plus trellis-plot (plot file to PNG), against gnuplot (pngcairo), Grace
 # (gracebat) and plotutils (spline and graph). Installs the peers with
-# apt-get when they are missing (Debian gnuplot-nox, grace, plotutils).
+# apt-get when they are missing (scripts/packages.txt, group bench).
 #
 #   bench/compare.sh [BUILD_DIR]          (default: build-bench; RUNS=5)
 # With KEEP=DIR the pictures of every job are copied there, to look at.
@@ -28,19 +28,8 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(realpath -m "${1:-$root/build-bench}")
 runs=${RUNS:-5}
 
-missing=()
-command -v gnuplot >/dev/null 2>&1 || missing+=(gnuplot-nox)
-command -v gracebat >/dev/null 2>&1 || missing+=(grace)
-command -v graph >/dev/null 2>&1 || missing+=(plotutils)
-[ -x /usr/bin/time ] || missing+=(time)
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "compare: installing ${missing[*]}"
-  sudo_cmd=()
-  if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -qq
-  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+# The peers come from the bench group of the one package list.
+bash "$root/scripts/bootstrap.sh" bench
 
 log=$(mktemp)
 # An existing build folder is used as it is configured; a new one is Release.

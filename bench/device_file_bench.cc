@@ -2,7 +2,7 @@
 // entries of 30 points each, about the size of the default drivers.
 #include <benchmark/benchmark.h>
 
-#include "session/device_file.h"
+#include "output/device_file.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "fitting/fit.h"
+#include "compose/fitted_curve.h"
 #include "fitting/least_squares.h"
 #include "platform/console.h"
 #include "platform/file_system.h"

@@ -13,14 +13,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-$root/build-bench}
 runs=${RUNS:-7}
 
-if ! command -v gnuplot >/dev/null 2>&1; then
-  echo "render_compare: installing gnuplot-nox"
-  sudo_cmd=()
-  if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -qq
-  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends gnuplot-nox >/dev/null
-fi
+bash "$root/scripts/bootstrap.sh" bench
 
 log=$(mktemp)
 if ! { cmake -S "$root" -B "$build" -DTRELLIS_BENCH=ON -DCMAKE_BUILD_TYPE=Release &&

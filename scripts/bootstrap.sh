@@ -1,25 +1,25 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the tools need, once.
-# Quick when everything is present: it only asks dpkg.
+# Installs the Debian packages of the given groups of scripts/packages.txt
+# (default: build and test), once. Quick when everything is present: it only
+# asks dpkg.
+#
+#   scripts/bootstrap.sh [GROUP...]
 set -euo pipefail
 
-packages=(
-  build-essential cmake pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
-  libcairo2-dev zlib1g-dev libsdl2-dev
-  libtomlplusplus-dev libcli11-dev
-  hershey-fonts-data
-  xvfb xauth
-  time
-)
+list="$(dirname "${BASH_SOURCE[0]}")/packages.txt"
+groups=("$@")
+if [ ${#groups[@]} -eq 0 ]; then groups=(build test); fi
 
 missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
+while read -r group package; do
+  case "$group" in '' | '#'*) continue ;; esac
+  wanted=0
+  for g in "${groups[@]}"; do [ "$g" = "$group" ] && wanted=1; done
+  [ $wanted -eq 1 ] || continue
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$package")
   fi
-done
+done <"$list"
 
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0

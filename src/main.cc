@@ -9,7 +9,7 @@
 #include "platform/screen.h"
 #include "platform/terminal_console.h"
 #include "platform/window_module.h"
-#include "session/pdtrelis.h"
+#include "run/pdtrelis.h"
 #include "session/session.h"
 
 int main() {

@@ -10,11 +10,11 @@
 #include "compose/data_set.h"
 #include "compose/guarded_draw.h"
 #include "compose/legend_key.h"
-#include "compose/linear_axis.h"
-#include "compose/log_axis.h"
+#include "compose/draw_linear_axis.h"
+#include "compose/draw_log_axis.h"
 #include "compose/pens.h"
 #include "dialogue/read_data_pair.h"
-#include "fitting/fit.h"
+#include "compose/fitted_curve.h"
 #include "session/qa.h"
 
 namespace trellis {

@@ -7,8 +7,8 @@
 
 #include "dialogue/data_check.h"
 #include "dialogue/data_file.h"
-#include "dialogue/linear_axis.h"
-#include "dialogue/log_axis.h"
+#include "dialogue/ask_linear_axis.h"
+#include "dialogue/ask_log_axis.h"
 #include "dialogue/plot_method.h"
 #include "dialogue/titles.h"
 #include "session/qa.h"

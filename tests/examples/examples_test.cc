@@ -14,7 +14,7 @@
 #include "example_run.h"
 #include "output/plot_file_reader.h"
 #include "platform/byte_stream.h"
-#include "session/device_file.h"
+#include "output/device_file.h"
 #include "support/session_e2e.h"
 
 namespace trellis::testing {

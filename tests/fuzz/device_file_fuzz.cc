@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fuzz_input.h"
-#include "session/device_file.h"
+#include "output/device_file.h"
 
 using namespace trellis;
 

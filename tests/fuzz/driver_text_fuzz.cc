@@ -8,7 +8,7 @@
 
 #include "driver_text.h"
 #include "fuzz_input.h"
-#include "session/device_file.h"
+#include "output/device_file.h"
 
 using namespace trellis;
 

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <sys/wait.h>
 
-#include "session/device_file.h"
+#include "output/device_file.h"
 
 namespace trellis::testing {
 

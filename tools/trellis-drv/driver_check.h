@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "session/device_file.h"
+#include "output/device_file.h"
 
 namespace trellis::drv {
 

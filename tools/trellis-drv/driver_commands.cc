@@ -7,7 +7,7 @@
 #include "driver_preview.h"
 #include "driver_text.h"
 #include "file_io.h"
-#include "session/device_file.h"
+#include "output/device_file.h"
 
 namespace trellis::drv {
 namespace {

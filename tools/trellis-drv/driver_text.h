@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "session/device_file.h"
+#include "output/device_file.h"
 
 namespace trellis::drv {
 

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "driver_text.h"
-#include "session/device_file.h"
+#include "output/device_file.h"
 
 namespace trellis::drv {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "output/plot_file_reader.h"
 #include "platform/posix_file_system.h"
-#include "session/device_file.h"
+#include "output/device_file.h"
 #include "trellis-plot/hpgl_writer.h"
 #include "trellis-plot/output_file.h"
 #include "trellis-plot/pens.h"

@@ -10,7 +10,7 @@
 #include "driver_check.h"
 #include "drv_test_files.h"
 #include "format/fixed_text.h"
-#include "session/iniplt.h"
+#include "run/iniplt.h"
 #include "support/session_fakes.h"
 
 namespace trellis::drv {

@@ -7,7 +7,7 @@
 
 #include "driver_commands.h"
 #include "drv_test_files.h"
-#include "session/device_file.h"
+#include "output/device_file.h"
 
 namespace trellis::drv {
 namespace {

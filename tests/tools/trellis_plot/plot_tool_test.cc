@@ -10,7 +10,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "session/device_file.h"
+#include "output/device_file.h"
 #include "tools/trellis_plot/plot_fixtures.h"
 
 namespace trellis::plot {

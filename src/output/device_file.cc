@@ -1,6 +1,6 @@
 // TRELLIS.DRV: the 533-byte fixed part in seven groups and the stroke font
 // after it. Byte table and edge rules: docs/device-file-format.md.
-#include "session/device_file.h"
+#include "output/device_file.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "fitting/fit.h"
+#include "compose/fitted_curve.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "session/device_file.h"
+#include "output/device_file.h"
 
 #include <gtest/gtest.h>
 

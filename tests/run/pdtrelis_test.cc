@@ -1,4 +1,4 @@
-#include "session/pdtrelis.h"
+#include "run/pdtrelis.h"
 
 #include <gtest/gtest.h>
 

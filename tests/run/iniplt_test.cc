@@ -1,4 +1,4 @@
-#include "session/iniplt.h"
+#include "run/iniplt.h"
 
 #include <gtest/gtest.h>
 

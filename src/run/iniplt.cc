@@ -1,10 +1,10 @@
-#include "session/iniplt.h"
+#include "run/iniplt.h"
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
-#include "session/device_file.h"
+#include "output/device_file.h"
 #include "session/qa.h"
 
 namespace trellis {

@@ -1,4 +1,4 @@
-#include "dialogue/linear_axis.h"
+#include "dialogue/ask_linear_axis.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "compose/log_axis.h"
+#include "compose/draw_log_axis.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "dialogue/log_axis.h"
+#include "dialogue/ask_log_axis.h"
 
 #include <string>
 

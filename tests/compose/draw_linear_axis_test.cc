@@ -1,4 +1,4 @@
-#include "compose/linear_axis.h"
+#include "compose/draw_linear_axis.h"
 
 #include <gtest/gtest.h>
 

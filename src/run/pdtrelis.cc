@@ -1,4 +1,4 @@
-#include "session/pdtrelis.h"
+#include "run/pdtrelis.h"
 
 #include <array>
 #include <memory>
@@ -8,7 +8,7 @@
 #include "format/editing.h"
 #include "output/plot_file_writer.h"
 #include "session/fatal_stop.h"
-#include "session/iniplt.h"
+#include "run/iniplt.h"
 #include "session/qa.h"
 
 namespace trellis {
