@@ -4,7 +4,7 @@ BUILD := build
 FUZZ_SECONDS ?= 10
 FUZZ_TARGETS := $(basename $(notdir $(wildcard tests/fuzz/*_fuzz.cc)))
 
-.PHONY: setup build test test-release test-asan test-fuzz fuzz demo gallery bench bench-limits clean
+.PHONY: setup build test test-release test-asan test-fuzz fuzz demo gallery bench bench-limits format format-check clean
 
 setup:
 	@bash scripts/bootstrap.sh
@@ -52,6 +52,14 @@ bench: build
 # Peak memory on a ten-million-line data file and a 100 MB record (slow).
 bench-limits: build
 	bash bench/resource_limits.sh $(BUILD)/release
+
+# clang-format over every C++ file of the tree: format rewrites, format-check
+# only reports (and fails) where a file differs from the style.
+format:
+	git ls-files '*.cc' '*.h' | xargs clang-format -i
+
+format-check:
+	git ls-files '*.cc' '*.h' | xargs clang-format --dry-run --Werror
 
 clean:
 	rm -rf $(BUILD)

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "output/device_file.h"
 #include "output/plot_file_writer.h"
 #include "platform/byte_stream.h"
-#include "output/device_file.h"
 #include "session/records.h"
 
 namespace trellis::bench {
@@ -77,7 +77,8 @@ inline std::vector<std::uint8_t> benchPlotBytes(const DeviceProfile& device) {
   for (int set = 0; set < kSets; ++set) {
     const std::string symbol(1, static_cast<char>(175 + set % 11));
     for (int point = 0; point < kPointsPerSet; ++point) {
-      const float px = kFrameLeft + (dataX(point) - kXMin) / (kXMax - kXMin) * (kFrameRight - kFrameLeft);
+      const float px =
+          kFrameLeft + (dataX(point) - kXMin) / (kXMax - kXMin) * (kFrameRight - kFrameLeft);
       const float py =
           kFrameBottom + (dataY(set, point) - kYMin) / (kYMax - kYMin) * (kFrameTop - kFrameBottom);
       writer.writeText(px, py, device.textCode, kSymbolSize, 0, symbol);

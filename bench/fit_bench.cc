@@ -10,12 +10,12 @@
 #include <memory>
 #include <string>
 
+#include "bench_session.h"
 #include "compose/fitted_curve.h"
 #include "fitting/least_squares.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/screen.h"
-#include "bench_session.h"
 #include "session/session.h"
 
 namespace trellis {

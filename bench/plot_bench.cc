@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_session.h"
 #include "compose/plot.h"
 #include "output/plot_file_writer.h"
 #include "platform/byte_stream.h"
@@ -18,7 +19,6 @@
 #include "platform/file_system.h"
 #include "platform/screen.h"
 #include "session/session.h"
-#include "bench_session.h"
 
 namespace trellis {
 namespace {

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "bench_session.h"
 #include "compose/plot.h"
 #include "format/record_io.h"
 #include "platform/braille_picture.h"
 #include "platform/emulated_screen.h"
 #include "platform/picture_scale.h"
 #include "session/session.h"
-#include "bench_session.h"
 
 namespace trellis {
 namespace {
@@ -43,8 +43,10 @@ DeviceProfile benchDevice() {
     g.count = 13;
     for (int j = 0; j < 13; ++j) {
       const double angle = j * 2.0 * 3.14159265358979 / 12.0;
-      g.points[static_cast<std::size_t>(3 * j)] = static_cast<std::uint8_t>(15 + 12 * std::cos(angle));
-      g.points[static_cast<std::size_t>(3 * j + 1)] = static_cast<std::uint8_t>(15 + 12 * std::sin(angle));
+      g.points[static_cast<std::size_t>(3 * j)] =
+          static_cast<std::uint8_t>(15 + 12 * std::cos(angle));
+      g.points[static_cast<std::size_t>(3 * j + 1)] =
+          static_cast<std::uint8_t>(15 + 12 * std::sin(angle));
       g.points[static_cast<std::size_t>(3 * j + 2)] = 2;
     }
   }

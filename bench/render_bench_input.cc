@@ -25,8 +25,9 @@ int main(int argc, char** argv) {
   using namespace trellis::bench;
   const auto driver = benchDriverBytes();
   const auto plot = benchPlotBytes(benchDevice());
-  bool ok = save(folder + "BENCH.DRV", reinterpret_cast<const char*>(driver.data()), driver.size()) &&
-            save(folder + "bench.plt", reinterpret_cast<const char*>(plot.data()), plot.size());
+  bool ok =
+      save(folder + "BENCH.DRV", reinterpret_cast<const char*>(driver.data()), driver.size()) &&
+      save(folder + "bench.plt", reinterpret_cast<const char*>(plot.data()), plot.size());
   for (int set = 0; set < kSets && ok; ++set) {
     char name[32];
     std::snprintf(name, sizeof name, "set%02d.dat", set + 1);

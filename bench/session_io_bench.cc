@@ -1,12 +1,12 @@
 // Reading a long data file through the real file system, record by record,
 // and the answer conversions every dialogue question goes through.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 #include "platform/posix_file_system.h"
 #include "session/qa.h"

@@ -8,13 +8,13 @@
 #include "compose/axis_mapping.h"
 #include "compose/box.h"
 #include "compose/data_set.h"
-#include "compose/guarded_draw.h"
-#include "compose/legend_key.h"
 #include "compose/draw_linear_axis.h"
 #include "compose/draw_log_axis.h"
+#include "compose/fitted_curve.h"
+#include "compose/guarded_draw.h"
+#include "compose/legend_key.h"
 #include "compose/pens.h"
 #include "dialogue/read_data_pair.h"
-#include "compose/fitted_curve.h"
 #include "session/qa.h"
 
 namespace trellis {

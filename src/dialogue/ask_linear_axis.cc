@@ -212,8 +212,8 @@ void LINAXS(Session& session, float& upper, float& lower, AxisSpec& axis,
     sayEmpty(session);
     if (keep && !defaultsRecomputed) decimalsSuggestion = axis.decimals;
     say(session, "Number of places to print after the decimal point when labeling the axis?");
-    prompt(session, "(-1 for integers, 999 for no labeling) [" + editInteger(decimalsSuggestion, 2) +
-                        "]:");
+    prompt(session,
+           "(-1 for integers, 999 for no labeling) [" + editInteger(decimalsSuggestion, 2) + "]:");
     const std::string answer = readAnswer(session, 20);
     if (isBlank(answer)) {
       axis.decimals = decimalsSuggestion;

@@ -92,11 +92,10 @@ int checkDataFile(FileSystem& files, const DataCheckRequest& request, std::ostre
   }
   out << request.path << ": " << describe(request.formatText, request.xBeforeY) << "\n";
   RecordCounter counter(*file);
-  const DataScan scan = scanDataFile(counter, request.formatText, request.xBeforeY,
-                                     [&out](std::int32_t i, float x, float y) {
-                                       out << edited("(I6)", i) << editDataValue(x)
-                                           << editDataValue(y) << "\n";
-                                     });
+  const DataScan scan = scanDataFile(
+      counter, request.formatText, request.xBeforeY, [&out](std::int32_t i, float x, float y) {
+        out << edited("(I6)", i) << editDataValue(x) << editDataValue(y) << "\n";
+      });
   if (scan.readError) {
     if (counter.count() == 0) {
       err << request.path << ": the format \"" << request.formatText.trimmed()

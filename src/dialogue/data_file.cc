@@ -91,7 +91,9 @@ void askColumns(Session& session, DataSetSpec& set) {
 }
 
 void askFormatKind(Session& session, DataSetSpec& set) {
-  const char current = isColumnFormat(set.formatText) ? 'C' : isFreeForm(set.formatText) ? 'F' : 'S';
+  const char current = isColumnFormat(set.formatText) ? 'C'
+                       : isFreeForm(set.formatText)   ? 'F'
+                                                      : 'S';
   sayEmpty(session);
   say(session, "Data file format: F)ree form or general format");
   say(session, "                  C)olumn format");

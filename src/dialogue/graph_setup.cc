@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "dialogue/data_check.h"
-#include "dialogue/data_file.h"
 #include "dialogue/ask_linear_axis.h"
 #include "dialogue/ask_log_axis.h"
+#include "dialogue/data_check.h"
+#include "dialogue/data_file.h"
 #include "dialogue/plot_method.h"
 #include "dialogue/titles.h"
 #include "session/qa.h"
@@ -42,9 +42,8 @@ void showGraphTypes(Session& session) {
   say(session, " ");
   for (std::int32_t type = 1; type <= kLastGraphType; ++type) {
     const std::string_view right = type > 4 ? kindName(rightAxisIsLog(type)) : "None  ";
-    say(session, editInteger(type, 2) + "      " + std::string(kindName(xAxisIsLog(type))) +
-                     " - " + std::string(kindName(leftAxisIsLog(type))) + " - " +
-                     std::string(right));
+    say(session, editInteger(type, 2) + "      " + std::string(kindName(xAxisIsLog(type))) + " - " +
+                     std::string(kindName(leftAxisIsLog(type))) + " - " + std::string(right));
   }
   sayEmpty(session);
 }
@@ -88,8 +87,8 @@ void askTitles(Session& session) {
     TITLES(session, "Enter the title for the y-axis: ", 32, g.leftYTitle, g.leftYTitleLength, true,
            d.yTitleMaxLength);
   } else {
-    TITLES(session, "Enter the title for the left y-axis: ", 37, g.leftYTitle,
-           g.leftYTitleLength, true, d.yTitleMaxLength);
+    TITLES(session, "Enter the title for the left y-axis: ", 37, g.leftYTitle, g.leftYTitleLength,
+           true, d.yTitleMaxLength);
     TITLES(session, "Enter the title for the right y-axis: ", 38, g.rightYTitle,
            g.rightYTitleLength, true, d.yTitleMaxLength);
   }

@@ -29,9 +29,17 @@ constexpr std::array<MethodEntry, 7> kMethods = {{
     {"7   Plot the data with a polynomial least squares only.", false},
 }};
 
-constexpr std::array<std::string_view, 11> kSymbols = {
-    "Circle",   "Square",   "Triangle", "Diamond", "Star", "\"+\" Plus sign", "\"X\"",
-    "Asterisk", "Circle with dot in the middle", "Circle with inset \"+\"", "\".\" Dot"};
+constexpr std::array<std::string_view, 11> kSymbols = {"Circle",
+                                                       "Square",
+                                                       "Triangle",
+                                                       "Diamond",
+                                                       "Star",
+                                                       "\"+\" Plus sign",
+                                                       "\"X\"",
+                                                       "Asterisk",
+                                                       "Circle with dot in the middle",
+                                                       "Circle with inset \"+\"",
+                                                       "\".\" Dot"};
 
 void askMethod(Session& session, DataSetSpec& set) {
   for (;;) {
@@ -81,8 +89,8 @@ void askPolynomialOrder(Session& session, DataSetSpec& set) {
 void askSlidingPoints(Session& session, DataSetSpec& set) {
   for (;;) {
     sayEmpty(session);
-    prompt(session, "Number of sliding points (3,5,7,9) [" + editInteger(set.slidingPoints, 1) +
-                        "]: ");
+    prompt(session,
+           "Number of sliding points (3,5,7,9) [" + editInteger(set.slidingPoints, 1) + "]: ");
     // Only the first character of the answer counts.
     const std::string answer = readAnswer(session, 1);
     if (isBlank(answer)) return;
@@ -122,8 +130,8 @@ void askSymbol(Session& session, DataSetSpec& set) {
     say(session, "Which symbol would you like plotted:");
     sayEmpty(session);
     for (std::size_t i = 0; i < kSymbols.size(); ++i) {
-      say(session, editInteger(static_cast<std::int32_t>(i + 1), 2) + "     " +
-                       std::string(kSymbols[i]));
+      say(session,
+          editInteger(static_cast<std::int32_t>(i + 1), 2) + "     " + std::string(kSymbols[i]));
     }
     sayEmpty(session);
     prompt(session, "Which symbol do you choose? [" + editInteger(number, 2) + "]: ");
@@ -144,8 +152,8 @@ void askSymbol(Session& session, DataSetSpec& set) {
 void askSymbolEvery(Session& session, DataSetSpec& set) {
   clearPage(session);
   for (;;) {
-    prompt(session, "Plot a symbol at every \"x\"th data point [" +
-                        editInteger(set.symbolEvery, 3) + "]: ");
+    prompt(session,
+           "Plot a symbol at every \"x\"th data point [" + editInteger(set.symbolEvery, 3) + "]: ");
     const std::string answer = readAnswer(session, 127);
     if (isBlank(answer)) return;
     const auto value = convertInteger(answer, 2);

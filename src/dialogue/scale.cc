@@ -47,8 +47,7 @@ void SPAN(float value, std::int32_t& power) {
   std::int32_t exponent = 0;
   const ReadItem target = &exponent;
   TextVariableSource source(std::string_view(text + 5, 3));
-  if (formatRead(exponentRead(), std::span<const ReadItem>(&target, 1), source) !=
-      ReadStatus::ok) {
+  if (formatRead(exponentRead(), std::span<const ReadItem>(&target, 1), source) != ReadStatus::ok) {
     return;
   }
   power = exponent - 1;

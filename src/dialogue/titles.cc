@@ -32,8 +32,8 @@ void showMaximum(Session& session, std::int32_t maximum, const std::string& show
 void TITLES(Session& session, std::string_view promptText, std::int32_t promptLength, Text127& text,
             std::int32_t& length, bool centre, std::int32_t maximum) {
   RecordSink& out = *session.units.consoleOut;
-  const std::int32_t most = std::clamp(maximum, std::int32_t{1},
-                                       static_cast<std::int32_t>(kTitleRuler.size()));
+  const std::int32_t most =
+      std::clamp(maximum, std::int32_t{1}, static_cast<std::int32_t>(kTitleRuler.size()));
   const std::int32_t shown = std::clamp(promptLength, std::int32_t{1}, std::int32_t{99});
   const std::string showText = builtShowFormat(most);
   const Text127 promptField(promptText);

@@ -19,8 +19,7 @@ void formatWrite(const FormatSpec& format, std::initializer_list<WriteItem> item
 // The same with a format text. REQUIRES: the text is a valid format (the
 // program's own formats); an invalid one throws std::invalid_argument.
 void formatWrite(std::string_view format, std::span<const WriteItem> items, RecordSink& sink);
-void formatWrite(std::string_view format, std::initializer_list<WriteItem> items,
-                 RecordSink& sink);
+void formatWrite(std::string_view format, std::initializer_list<WriteItem> items, RecordSink& sink);
 
 // Fills the items from one or more records of the source under the format.
 [[nodiscard]] ReadStatus formatRead(const FormatSpec& format, std::span<const ReadItem> items,

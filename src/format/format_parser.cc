@@ -26,12 +26,14 @@ class Parser {
     FormatSpec spec;
     // Leading blanks, then the opening parenthesis.
     while (pos_ < text_.size() && isBlank(text_[pos_])) ++pos_;
-    if (pos_ >= text_.size() || text_[pos_] != '(') return fail(error, "format does not begin with (");
+    if (pos_ >= text_.size() || text_[pos_] != '(')
+      return fail(error, "format does not begin with (");
     ++pos_;
     if (!parseList(spec.items, 0)) return fail(error, fault_);
     // Whatever follows the matching ")" is ignored.
     std::int64_t steps = countSteps(spec.items);
-    if (steps > limits::kMaxStepsPerPass) return fail(error, "format expands to too many descriptors");
+    if (steps > limits::kMaxStepsPerPass)
+      return fail(error, "format expands to too many descriptors");
     for (std::size_t i = 0; i < spec.items.size(); ++i) {
       if (spec.items[i].kind == Kind::Group) spec.reversionIndex = static_cast<int>(i);
     }

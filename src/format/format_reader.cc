@@ -218,7 +218,8 @@ ReadStatus toStatus(Flow f) {
 
 }  // namespace
 
-ReadStatus formatRead(const FormatSpec& format, std::span<const ReadItem> items, RecordSource& source) {
+ReadStatus formatRead(const FormatSpec& format, std::span<const ReadItem> items,
+                      RecordSource& source) {
   Reader reader(items, source);
   Flow f = reader.begin();
   if (f != Flow::go) return toStatus(f);
@@ -230,7 +231,8 @@ ReadStatus formatRead(const FormatSpec& format, std::initializer_list<ReadItem> 
   return formatRead(format, std::span<const ReadItem>(items.begin(), items.size()), source);
 }
 
-ReadStatus formatRead(std::string_view format, std::span<const ReadItem> items, RecordSource& source) {
+ReadStatus formatRead(std::string_view format, std::span<const ReadItem> items,
+                      RecordSource& source) {
   const std::optional<FormatSpec> spec = parseFormat(format);
   if (!spec) return ReadStatus::error;
   return formatRead(*spec, items, source);

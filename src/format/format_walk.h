@@ -43,8 +43,8 @@ Flow walkList(const std::vector<FormatItem>& items, std::size_t start, Exec& exe
   for (std::size_t i = start; i < items.size(); ++i) {
     const FormatItem& item = items[i];
     for (std::int32_t r = 0; r < item.repeat; ++r) {
-      Flow f = item.kind == FormatItem::Kind::Group ? walkList(item.group, 0, exec)
-                                                    : exec.step(item);
+      Flow f =
+          item.kind == FormatItem::Kind::Group ? walkList(item.group, 0, exec) : exec.step(item);
       if (f != Flow::go) return f;
     }
   }

@@ -162,7 +162,8 @@ void formatWrite(const FormatSpec& format, std::span<const WriteItem> items, Rec
   writer.finish();
 }
 
-void formatWrite(const FormatSpec& format, std::initializer_list<WriteItem> items, RecordSink& sink) {
+void formatWrite(const FormatSpec& format, std::initializer_list<WriteItem> items,
+                 RecordSink& sink) {
   formatWrite(format, std::span<const WriteItem>(items.begin(), items.size()), sink);
 }
 
@@ -173,7 +174,8 @@ void formatWrite(std::string_view format, std::span<const WriteItem> items, Reco
   formatWrite(*spec, items, sink);
 }
 
-void formatWrite(std::string_view format, std::initializer_list<WriteItem> items, RecordSink& sink) {
+void formatWrite(std::string_view format, std::initializer_list<WriteItem> items,
+                 RecordSink& sink) {
   formatWrite(format, std::span<const WriteItem>(items.begin(), items.size()), sink);
 }
 

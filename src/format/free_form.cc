@@ -163,8 +163,8 @@ ReadStatus freeRead(std::span<const ReadItem> items, RecordSource& source) {
         token = token.substr(star + 1);
       }
     }
-    const std::size_t count =
-        static_cast<std::size_t>(std::min<std::int64_t>(repeat, static_cast<std::int64_t>(items.size() - next)));
+    const std::size_t count = static_cast<std::size_t>(
+        std::min<std::int64_t>(repeat, static_cast<std::int64_t>(items.size() - next)));
     if (token.empty() && repeat > 1) {
       next += count;
     } else if (token.empty() && c != '\'') {

@@ -47,8 +47,7 @@ class NumberScanner {
   // without an exponent the value is divided by 10^scale (kP). False on a
   // malformed field or a magnitude beyond the 32-bit range; a value too small
   // for it reads as zero of its sign. No characters at all give 0.
-  [[nodiscard]] bool finishReal(float& out, std::int32_t impliedDecimals,
-                                std::int32_t scale) const;
+  [[nodiscard]] bool finishReal(float& out, std::int32_t impliedDecimals, std::int32_t scale) const;
 
  private:
   enum class State { start, afterSign, mantissa, exponentLetter, exponentSign, exponent, failed };
@@ -60,9 +59,9 @@ class NumberScanner {
   bool anyDigit_ = false;
   bool exponentNegative_ = false;
   bool hasExponent_ = false;
-  bool sticky_ = false;  // a non-zero digit was dropped beyond kMaxDigits
-  std::int32_t digitCount_ = 0;     // significant digits kept in digits_
-  std::int32_t droppedDigits_ = 0;  // integer-part digits dropped beyond kMaxDigits
+  bool sticky_ = false;              // a non-zero digit was dropped beyond kMaxDigits
+  std::int32_t digitCount_ = 0;      // significant digits kept in digits_
+  std::int32_t droppedDigits_ = 0;   // integer-part digits dropped beyond kMaxDigits
   std::int32_t fractionDigits_ = 0;  // kept digits that stood after the point
   std::int32_t exponent_ = 0;
   static constexpr std::int32_t kMaxDigits = 120;  // enough to round any float exactly

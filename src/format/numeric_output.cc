@@ -34,7 +34,9 @@ std::string limbsToDigits(const std::vector<std::uint32_t>& limbs) {
   return out;
 }
 
-std::string asterisks(std::int32_t width) { return std::string(static_cast<std::size_t>(width), '*'); }
+std::string asterisks(std::int32_t width) {
+  return std::string(static_cast<std::size_t>(width), '*');
+}
 
 std::string rightJustify(const std::string& s, std::int32_t width) {
   if (static_cast<std::int64_t>(s.size()) > width) return asterisks(width);
@@ -133,7 +135,8 @@ std::string editInteger(std::int32_t value, std::int32_t width, std::int32_t min
   return rightJustify(digits, width);
 }
 
-std::string editFixed(float value, std::int32_t width, std::int32_t decimals, const OutputMode& mode) {
+std::string editFixed(float value, std::int32_t width, std::int32_t decimals,
+                      const OutputMode& mode) {
   if (!std::isfinite(value)) return nonFinite(value, width, mode);
   ExactDecimal d = exactDecimal(value);
   if (!d.isZero()) d.pointPosition += mode.scale;
@@ -153,7 +156,8 @@ std::string editFixed(float value, std::int32_t width, std::int32_t decimals, co
   }
   s.push_back('.');
   if (static_cast<std::int64_t>(s.size()) + decimals > width) return asterisks(width);
-  for (std::int32_t i = 0; i < decimals; ++i) s.push_back(digitAt(d, static_cast<std::int64_t>(d.pointPosition) + i));
+  for (std::int32_t i = 0; i < decimals; ++i)
+    s.push_back(digitAt(d, static_cast<std::int64_t>(d.pointPosition) + i));
   return rightJustify(s, width);
 }
 

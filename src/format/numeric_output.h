@@ -28,14 +28,15 @@ void roundDigits(ExactDecimal& d, std::int32_t keep);
 
 // Options that change output editing for the rest of a statement.
 struct OutputMode {
-  bool plusSign = false;     // SP: a plus sign before non-negative values
-  std::int32_t scale = 0;    // kP
+  bool plusSign = false;   // SP: a plus sign before non-negative values
+  std::int32_t scale = 0;  // kP
 };
 
 // Each returns exactly `width` characters, right-justified, or `width`
 // asterisks when the value does not fit.
-[[nodiscard]] std::string editInteger(std::int32_t value, std::int32_t width, std::int32_t minDigits,
-                                      bool hasMinDigits, const OutputMode& mode);
+[[nodiscard]] std::string editInteger(std::int32_t value, std::int32_t width,
+                                      std::int32_t minDigits, bool hasMinDigits,
+                                      const OutputMode& mode);
 [[nodiscard]] std::string editFixed(float value, std::int32_t width, std::int32_t decimals,
                                     const OutputMode& mode);
 // E (letter 'E') and D (letter 'D'). exponentDigits 0: two digits when the

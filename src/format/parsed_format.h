@@ -34,20 +34,20 @@ struct FormatItem {
     Dollar,   // \ or $ (keep the record open)
     BN,
     BZ,
-    P,        // kP scale factor
+    P,  // kP scale factor
     S,
     SP,
     SS,
-    Group,    // r( ... )
+    Group,  // r( ... )
   };
   Kind kind = Kind::X;
-  std::int32_t repeat = 1;  // repeat count for data descriptors and groups
-  std::int32_t width = 0;   // w, or n for X/T/TL/TR, or k for P
-  std::int32_t digits = 0;  // d (or m for Iw.m)
+  std::int32_t repeat = 1;          // repeat count for data descriptors and groups
+  std::int32_t width = 0;           // w, or n for X/T/TL/TR, or k for P
+  std::int32_t digits = 0;          // d (or m for Iw.m)
   std::int32_t exponentDigits = 0;  // e of Ew.dEe (0 = not given)
   bool hasDigits = false;
-  std::string literal;              // the text of a literal
-  std::vector<FormatItem> group;    // the contents of a group
+  std::string literal;            // the text of a literal
+  std::vector<FormatItem> group;  // the contents of a group
 };
 
 struct FormatSpec {

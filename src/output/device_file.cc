@@ -18,11 +18,11 @@ constexpr std::size_t kReservedGroup1Offset = 45;
 constexpr std::size_t kFirstValueOffset = 49;  // monitorType, then groups 2 to 7
 
 // Captureless lambdas become the plain function pointers of DeviceFieldInfo.
-#define TRELLIS_REAL(g, name, index, member)                                                 \
-  DeviceFieldInfo {                                                                          \
-    name, index, 0, DeviceFieldKind::kReal, g,                                               \
-        [](const DeviceProfile& d) { return std::bit_cast<std::uint32_t>(d.member); },       \
-        [](DeviceProfile& d, std::uint32_t v) { d.member = std::bit_cast<float>(v); }        \
+#define TRELLIS_REAL(g, name, index, member)                                           \
+  DeviceFieldInfo {                                                                    \
+    name, index, 0, DeviceFieldKind::kReal, g,                                         \
+        [](const DeviceProfile& d) { return std::bit_cast<std::uint32_t>(d.member); }, \
+        [](DeviceProfile& d, std::uint32_t v) { d.member = std::bit_cast<float>(v); }  \
   }
 #define TRELLIS_INT(g, name, index, member)                                                  \
   DeviceFieldInfo {                                                                          \
@@ -30,28 +30,33 @@ constexpr std::size_t kFirstValueOffset = 49;  // monitorType, then groups 2 to 
         [](const DeviceProfile& d) { return std::bit_cast<std::uint32_t>(d.member); },       \
         [](DeviceProfile& d, std::uint32_t v) { d.member = std::bit_cast<std::int32_t>(v); } \
   }
-#define TRELLIS_CODE(g, name, member)                                           \
-  DeviceFieldInfo {                                                             \
-    name, -1, 0, DeviceFieldKind::kCode, g,                                     \
-        [](const DeviceProfile& d) { return d.member; },                        \
-        [](DeviceProfile& d, std::uint32_t v) { d.member = v; }                 \
+#define TRELLIS_CODE(g, name, member)                                                        \
+  DeviceFieldInfo {                                                                          \
+    name, -1, 0, DeviceFieldKind::kCode, g, [](const DeviceProfile& d) { return d.member; }, \
+        [](DeviceProfile& d, std::uint32_t v) { d.member = v; }                              \
   }
 #define TRELLIS_RESERVED(g) \
   DeviceFieldInfo { "reserved", 0, 0, DeviceFieldKind::kReserved, g, nullptr, nullptr }
 #define TRELLIS_R(g, member) TRELLIS_REAL(g, #member, -1, member)
 #define TRELLIS_I(g, member) TRELLIS_INT(g, #member, -1, member)
-#define TRELLIS_SLOT(n)                                          \
-  TRELLIS_REAL(5, "legendSlotX", n, legendSlotX[n]),             \
+#define TRELLIS_SLOT(n)                              \
+  TRELLIS_REAL(5, "legendSlotX", n, legendSlotX[n]), \
       TRELLIS_REAL(5, "legendSlotY", n, legendSlotY[n])
 
 std::vector<DeviceFieldInfo> buildFieldTable() {
   std::vector<DeviceFieldInfo> t = {
       TRELLIS_I(1, monitorType),
       // Group 2
-      TRELLIS_RESERVED(2), TRELLIS_CODE(2, "drawCode", drawCode),
-      TRELLIS_CODE(2, "moveCode", moveCode), TRELLIS_CODE(2, "textCode", textCode),
-      TRELLIS_RESERVED(2), TRELLIS_RESERVED(2), TRELLIS_R(2, symbolSize), TRELLIS_RESERVED(2),
-      TRELLIS_R(2, xAxisLength), TRELLIS_R(2, yAxisLength),
+      TRELLIS_RESERVED(2),
+      TRELLIS_CODE(2, "drawCode", drawCode),
+      TRELLIS_CODE(2, "moveCode", moveCode),
+      TRELLIS_CODE(2, "textCode", textCode),
+      TRELLIS_RESERVED(2),
+      TRELLIS_RESERVED(2),
+      TRELLIS_R(2, symbolSize),
+      TRELLIS_RESERVED(2),
+      TRELLIS_R(2, xAxisLength),
+      TRELLIS_R(2, yAxisLength),
       TRELLIS_REAL(2, "frameCorner1", 0, frameCorner1.x),
       TRELLIS_REAL(2, "frameCorner1", 1, frameCorner1.y),
       TRELLIS_REAL(2, "frameCorner2", 0, frameCorner2.x),
@@ -59,48 +64,104 @@ std::vector<DeviceFieldInfo> buildFieldTable() {
       TRELLIS_REAL(2, "frameCorner3", 0, frameCorner3.x),
       TRELLIS_REAL(2, "frameCorner3", 1, frameCorner3.y),
       TRELLIS_REAL(2, "frameCorner4", 0, frameCorner4.x),
-      TRELLIS_REAL(2, "frameCorner4", 1, frameCorner4.y), TRELLIS_R(2, mainTitleX),
-      TRELLIS_R(2, mainTitleY), TRELLIS_R(2, mainTitleSize), TRELLIS_I(2, mainTitleDirection),
-      TRELLIS_R(2, subtitleX), TRELLIS_R(2, subtitleY), TRELLIS_R(2, subtitleSize),
+      TRELLIS_REAL(2, "frameCorner4", 1, frameCorner4.y),
+      TRELLIS_R(2, mainTitleX),
+      TRELLIS_R(2, mainTitleY),
+      TRELLIS_R(2, mainTitleSize),
+      TRELLIS_I(2, mainTitleDirection),
+      TRELLIS_R(2, subtitleX),
+      TRELLIS_R(2, subtitleY),
+      TRELLIS_R(2, subtitleSize),
       TRELLIS_I(2, subtitleDirection),
       // Group 3
-      TRELLIS_R(3, leftYTitleX), TRELLIS_R(3, leftYTitleY), TRELLIS_R(3, rightYTitleX),
-      TRELLIS_R(3, rightYTitleY), TRELLIS_R(3, yTitleSize), TRELLIS_I(3, yTitleDirection),
-      TRELLIS_R(3, leftYCaptionX), TRELLIS_R(3, leftYCaptionY), TRELLIS_R(3, rightYCaptionX),
-      TRELLIS_R(3, rightYCaptionY), TRELLIS_R(3, yCaptionSize), TRELLIS_I(3, yCaptionDirection),
-      TRELLIS_R(3, leftYLabelX), TRELLIS_R(3, rightYLabelX), TRELLIS_R(3, yLabelSize),
-      TRELLIS_I(3, yLabelDirection), TRELLIS_R(3, leftTickLineX), TRELLIS_R(3, leftMinorTickEndX),
-      TRELLIS_R(3, rightMinorMirrorStartX), TRELLIS_R(3, rightTickLineX),
-      TRELLIS_R(3, rightMinorTickEndX), TRELLIS_R(3, leftMajorTickEndX),
-      TRELLIS_R(3, rightMajorTickLineX), TRELLIS_R(3, rightMajorMirrorEndX),
+      TRELLIS_R(3, leftYTitleX),
+      TRELLIS_R(3, leftYTitleY),
+      TRELLIS_R(3, rightYTitleX),
+      TRELLIS_R(3, rightYTitleY),
+      TRELLIS_R(3, yTitleSize),
+      TRELLIS_I(3, yTitleDirection),
+      TRELLIS_R(3, leftYCaptionX),
+      TRELLIS_R(3, leftYCaptionY),
+      TRELLIS_R(3, rightYCaptionX),
+      TRELLIS_R(3, rightYCaptionY),
+      TRELLIS_R(3, yCaptionSize),
+      TRELLIS_I(3, yCaptionDirection),
+      TRELLIS_R(3, leftYLabelX),
+      TRELLIS_R(3, rightYLabelX),
+      TRELLIS_R(3, yLabelSize),
+      TRELLIS_I(3, yLabelDirection),
+      TRELLIS_R(3, leftTickLineX),
+      TRELLIS_R(3, leftMinorTickEndX),
+      TRELLIS_R(3, rightMinorMirrorStartX),
+      TRELLIS_R(3, rightTickLineX),
+      TRELLIS_R(3, rightMinorTickEndX),
+      TRELLIS_R(3, leftMajorTickEndX),
+      TRELLIS_R(3, rightMajorTickLineX),
+      TRELLIS_R(3, rightMajorMirrorEndX),
       TRELLIS_R(3, rightMajorTickEndX),
       // Group 4
-      TRELLIS_R(4, xTitleX), TRELLIS_R(4, xTitleY), TRELLIS_R(4, xTitleSize),
-      TRELLIS_I(4, xTitleDirection), TRELLIS_R(4, xCaptionX), TRELLIS_R(4, xCaptionY),
-      TRELLIS_R(4, xCaptionSize), TRELLIS_I(4, xCaptionDirection), TRELLIS_R(4, xLabelY),
-      TRELLIS_R(4, xLabelSize), TRELLIS_I(4, xLabelDirection), TRELLIS_R(4, bottomTickLineY),
-      TRELLIS_R(4, bottomMinorTickEndY), TRELLIS_R(4, topMinorTickStartY),
-      TRELLIS_R(4, topMinorTickEndY), TRELLIS_R(4, bottomMajorTickEndY),
-      TRELLIS_R(4, topMajorTickStartY), TRELLIS_R(4, topMajorTickEndY),
+      TRELLIS_R(4, xTitleX),
+      TRELLIS_R(4, xTitleY),
+      TRELLIS_R(4, xTitleSize),
+      TRELLIS_I(4, xTitleDirection),
+      TRELLIS_R(4, xCaptionX),
+      TRELLIS_R(4, xCaptionY),
+      TRELLIS_R(4, xCaptionSize),
+      TRELLIS_I(4, xCaptionDirection),
+      TRELLIS_R(4, xLabelY),
+      TRELLIS_R(4, xLabelSize),
+      TRELLIS_I(4, xLabelDirection),
+      TRELLIS_R(4, bottomTickLineY),
+      TRELLIS_R(4, bottomMinorTickEndY),
+      TRELLIS_R(4, topMinorTickStartY),
+      TRELLIS_R(4, topMinorTickEndY),
+      TRELLIS_R(4, bottomMajorTickEndY),
+      TRELLIS_R(4, topMajorTickStartY),
+      TRELLIS_R(4, topMajorTickEndY),
       // Group 5
-      TRELLIS_RESERVED(5), TRELLIS_RESERVED(5), TRELLIS_RESERVED(5), TRELLIS_RESERVED(5),
-      TRELLIS_RESERVED(5), TRELLIS_RESERVED(5), TRELLIS_RESERVED(5), TRELLIS_RESERVED(5),
-      TRELLIS_RESERVED(5), TRELLIS_RESERVED(5), TRELLIS_I(5, legendMaxLength),
-      TRELLIS_RESERVED(5), TRELLIS_RESERVED(5), TRELLIS_R(5, legendTextSize),
-      TRELLIS_I(5, legendTextDirection), TRELLIS_SLOT(0), TRELLIS_SLOT(1), TRELLIS_SLOT(2),
-      TRELLIS_SLOT(3), TRELLIS_SLOT(4), TRELLIS_SLOT(5), TRELLIS_SLOT(6), TRELLIS_SLOT(7),
-      TRELLIS_SLOT(8), TRELLIS_SLOT(9),
+      TRELLIS_RESERVED(5),
+      TRELLIS_RESERVED(5),
+      TRELLIS_RESERVED(5),
+      TRELLIS_RESERVED(5),
+      TRELLIS_RESERVED(5),
+      TRELLIS_RESERVED(5),
+      TRELLIS_RESERVED(5),
+      TRELLIS_RESERVED(5),
+      TRELLIS_RESERVED(5),
+      TRELLIS_RESERVED(5),
+      TRELLIS_I(5, legendMaxLength),
+      TRELLIS_RESERVED(5),
+      TRELLIS_RESERVED(5),
+      TRELLIS_R(5, legendTextSize),
+      TRELLIS_I(5, legendTextDirection),
+      TRELLIS_SLOT(0),
+      TRELLIS_SLOT(1),
+      TRELLIS_SLOT(2),
+      TRELLIS_SLOT(3),
+      TRELLIS_SLOT(4),
+      TRELLIS_SLOT(5),
+      TRELLIS_SLOT(6),
+      TRELLIS_SLOT(7),
+      TRELLIS_SLOT(8),
+      TRELLIS_SLOT(9),
       // Group 6
       TRELLIS_INT(6, "titleMaxLength", 0, mainTitleMaxLength),
       TRELLIS_INT(6, "titleMaxLength", 1, subtitleMaxLength),
       TRELLIS_INT(6, "titleMaxLength", 2, xTitleMaxLength),
-      TRELLIS_INT(6, "titleMaxLength", 3, yTitleMaxLength), TRELLIS_I(6, graphTypeMax),
-      TRELLIS_I(6, graphTypeMin), TRELLIS_I(6, dataSetMax), TRELLIS_I(6, dataSetMin),
-      TRELLIS_I(6, minLabeledDivisions), TRELLIS_I(6, minTicksPerDivision),
+      TRELLIS_INT(6, "titleMaxLength", 3, yTitleMaxLength),
+      TRELLIS_I(6, graphTypeMax),
+      TRELLIS_I(6, graphTypeMin),
+      TRELLIS_I(6, dataSetMax),
+      TRELLIS_I(6, dataSetMin),
+      TRELLIS_I(6, minLabeledDivisions),
+      TRELLIS_I(6, minTicksPerDivision),
       TRELLIS_I(6, maxDecades),
       // Group 7
-      TRELLIS_R(7, superscriptSizeChange), TRELLIS_RESERVED(7), TRELLIS_R(7, superscriptRaise),
-      TRELLIS_R(7, superscriptShift), TRELLIS_RESERVED(7),
+      TRELLIS_R(7, superscriptSizeChange),
+      TRELLIS_RESERVED(7),
+      TRELLIS_R(7, superscriptRaise),
+      TRELLIS_R(7, superscriptShift),
+      TRELLIS_RESERVED(7),
   };
   int reserved = 0;
   for (std::size_t i = 0; i < t.size(); ++i) {
@@ -184,7 +245,8 @@ void decodeFont(std::span<const std::uint8_t> bytes, DeviceFileImage& image,
       return;
     }
     if (entryOk) {
-      StrokeGlyph& glyph = image.profile.strokeFont.glyphs[static_cast<std::size_t>(code - kFirstFontCode)];
+      StrokeGlyph& glyph =
+          image.profile.strokeFont.glyphs[static_cast<std::size_t>(code - kFirstFontCode)];
       glyph.count = static_cast<std::uint8_t>(count);
       std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(pos + 2), pointBytes,
                   glyph.points.begin());

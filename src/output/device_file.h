@@ -20,7 +20,7 @@ inline constexpr std::size_t kDeviceFixedPartSize = 533;
 // Everything the file holds, including the reserved values INIPLT reads and
 // never uses, so that a file decoded and encoded again is byte-identical.
 struct DeviceFileImage {
-  DeviceProfile profile;  // screenWidth and screenHeight are not in the file
+  DeviceProfile profile;                       // screenWidth and screenHeight are not in the file
   std::array<std::uint8_t, 5> reservedText{};  // bytes 40-44
   std::uint32_t reservedGroup1 = 0;            // bytes 45-48
   // The 4-byte reserved values of groups 2, 3, 5 and 7 in file order.
@@ -30,13 +30,13 @@ struct DeviceFileImage {
 };
 
 struct DeviceFileProblem {
-  std::size_t offset = 0;   // byte offset in the file
-  std::string message;      // e.g. "stroke count 60 exceeds 52"
+  std::size_t offset = 0;  // byte offset in the file
+  std::string message;     // e.g. "stroke count 60 exceeds 52"
 };
 
 struct DeviceFileDecoded {
-  std::optional<DeviceFileImage> image;  // empty when the file is refused
-  std::vector<DeviceFileProblem> errors; // why it was refused
+  std::optional<DeviceFileImage> image;   // empty when the file is refused
+  std::vector<DeviceFileProblem> errors;  // why it was refused
 };
 
 // One 4-byte value of the fixed part (bytes 49 to 532). `name` is the field's
@@ -50,8 +50,8 @@ struct DeviceFieldInfo {
   int index;
   std::size_t offset;
   DeviceFieldKind kind;
-  int group;  // 1 to 7
-  std::uint32_t (*get)(const DeviceProfile&);   // the value's four bytes, little-endian order
+  int group;                                   // 1 to 7
+  std::uint32_t (*get)(const DeviceProfile&);  // the value's four bytes, little-endian order
   void (*set)(DeviceProfile&, std::uint32_t);
 };
 

@@ -14,8 +14,8 @@ class PlotChannel {
   virtual void writePoint(float x, float y, std::uint32_t code) = 0;
   // A text record: x, y, code, size, the 4 direction bytes, n and the n
   // character codes (n = chars.size(), at least 1).
-  virtual void writeText(float x, float y, std::uint32_t code, float size,
-                         std::uint32_t direction, std::string_view chars) = 0;
+  virtual void writeText(float x, float y, std::uint32_t code, float size, std::uint32_t direction,
+                         std::string_view chars) = 0;
 };
 
 }  // namespace trellis

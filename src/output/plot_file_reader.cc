@@ -12,8 +12,8 @@ namespace {
 constexpr std::size_t kChunk = 64 * 1024;
 
 std::string codeList(const PlotRecordCodes& codes) {
-  return "move " + std::to_string(codes.move) + ", draw " + std::to_string(codes.draw) +
-         ", text " + std::to_string(codes.text);
+  return "move " + std::to_string(codes.move) + ", draw " + std::to_string(codes.draw) + ", text " +
+         std::to_string(codes.text);
 }
 
 std::string describeValue(float v) {
@@ -37,10 +37,14 @@ std::string PlotRecordCodes::coincidence() const {
 
 const char* kindName(PlotRecordKind kind) {
   switch (kind) {
-    case PlotRecordKind::move: return "move";
-    case PlotRecordKind::draw: return "draw";
-    case PlotRecordKind::text: return "text";
-    case PlotRecordKind::end: return "end";
+    case PlotRecordKind::move:
+      return "move";
+    case PlotRecordKind::draw:
+      return "draw";
+    case PlotRecordKind::text:
+      return "text";
+    case PlotRecordKind::end:
+      return "end";
   }
   return "?";
 }
@@ -77,8 +81,8 @@ std::nullopt_t PlotFileReader::fail(std::uint64_t offset, std::string message) {
 // end, so that ordinary records with that code anywhere else keep their kind.
 bool PlotFileReader::isEndRecord(float x, float y, std::uint32_t code, bool lastInFile) const {
   if (code != kEndRecordCode) return false;
-  const bool driverUsesZero =
-      codes_.move == kEndRecordCode || codes_.draw == kEndRecordCode || codes_.text == kEndRecordCode;
+  const bool driverUsesZero = codes_.move == kEndRecordCode || codes_.draw == kEndRecordCode ||
+                              codes_.text == kEndRecordCode;
   if (!driverUsesZero) return true;
   return lastInFile && x == 1.0f && y == 1.0f;
 }
@@ -181,8 +185,8 @@ DecodedPlotFile decodePlotFile(ByteSource& source, PlotRecordCodes codes) {
   if (out.ended) {
     const std::uint64_t endOffset = reader.offset();
     if (const std::uint64_t extra = reader.bytesAfterEnd(); extra > 0) {
-      out.warnings.push_back({endOffset, std::to_string(extra) +
-                                             " bytes after the end record were not read"});
+      out.warnings.push_back(
+          {endOffset, std::to_string(extra) + " bytes after the end record were not read"});
     }
   } else {
     out.warnings.push_back(

@@ -89,8 +89,8 @@ class PlotFileReader {
   ByteSource& source_;
   PlotRecordCodes codes_;
   std::vector<std::uint8_t> buffer_;
-  std::size_t position_ = 0;     // read position in buffer_
-  std::uint64_t consumed_ = 0;   // file offset of buffer_[position_]
+  std::size_t position_ = 0;    // read position in buffer_
+  std::uint64_t consumed_ = 0;  // file offset of buffer_[position_]
   bool sourceDone_ = false;
   bool endSeen_ = false;
   std::optional<PlotFileProblem> error_;

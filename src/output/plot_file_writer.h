@@ -20,7 +20,8 @@ void appendLittleEndian(std::vector<std::uint8_t>& out, float value);
 class PlotFileWriter final : public PlotChannel {
  public:
   // `fileName` names the file in the message of a write failure.
-  PlotFileWriter(ByteSink& sink, std::string fileName) : sink_(sink), fileName_(std::move(fileName)) {}
+  PlotFileWriter(ByteSink& sink, std::string fileName)
+      : sink_(sink), fileName_(std::move(fileName)) {}
 
   // Both throw FatalStop naming the file when the bytes cannot be written.
   void writePoint(float x, float y, std::uint32_t code) override;

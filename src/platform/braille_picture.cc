@@ -11,8 +11,8 @@ namespace trellis {
 namespace {
 
 // Bit of the dot at (column 0-1, row 0-3) of a braille cell.
-constexpr std::array<std::array<std::uint8_t, 4>, 2> kDotBit = {{{0x01, 0x02, 0x04, 0x40},
-                                                                 {0x08, 0x10, 0x20, 0x80}}};
+constexpr std::array<std::array<std::uint8_t, 4>, 2> kDotBit = {
+    {{0x01, 0x02, 0x04, 0x40}, {0x08, 0x10, 0x20, 0x80}}};
 
 void appendBraille(std::string& out, std::uint8_t dots) {
   const unsigned code = 0x2800u + dots;
@@ -36,8 +36,7 @@ int ansiForeground(int paletteIndex) {
   return base + red + 2 * green + 4 * blue;
 }
 
-std::string renderBraille(const Framebuffer& framebuffer, std::int32_t columns,
-                          std::int32_t rows) {
+std::string renderBraille(const Framebuffer& framebuffer, std::int32_t columns, std::int32_t rows) {
   const std::int32_t w = framebuffer.width();
   const std::int32_t h = framebuffer.height();
   if (w <= 0 || h <= 0 || columns <= 0 || rows <= 0) return {};
@@ -46,7 +45,8 @@ std::string renderBraille(const Framebuffer& framebuffer, std::int32_t columns,
   const std::int32_t dotsHigh = std::max(fitted.height, 1);
   const std::int32_t cellsWide = (dotsWide + 1) / 2;
   const std::int32_t cellsHigh = (dotsHigh + 3) / 4;
-  std::vector<Cell> cells(static_cast<std::size_t>(cellsWide) * static_cast<std::size_t>(cellsHigh));
+  std::vector<Cell> cells(static_cast<std::size_t>(cellsWide) *
+                          static_cast<std::size_t>(cellsHigh));
 
   for (std::int32_t r = 0; r < h; ++r) {
     const auto dy = static_cast<std::int32_t>(std::int64_t{r} * dotsHigh / h);
@@ -68,9 +68,8 @@ std::string renderBraille(const Framebuffer& framebuffer, std::int32_t columns,
   for (std::int32_t y = 0; y < cellsHigh; ++y) {
     out += "\x1b[" + std::to_string(top + y + 1) + ";" + std::to_string(left + 1) + "H";
     for (std::int32_t x = 0; x < cellsWide; ++x) {
-      const Cell& cell =
-          cells[static_cast<std::size_t>(y) * static_cast<std::size_t>(cellsWide) +
-                static_cast<std::size_t>(x)];
+      const Cell& cell = cells[static_cast<std::size_t>(y) * static_cast<std::size_t>(cellsWide) +
+                               static_cast<std::size_t>(x)];
       if (cell.dots == 0) {
         out += ' ';
         continue;

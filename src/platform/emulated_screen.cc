@@ -28,10 +28,9 @@ void EmulatedScreen::setVideoMode(std::int32_t mode) {
   open_ = true;
 }
 
-void EmulatedScreen::drawScreenLine(std::int32_t column1, std::int32_t row1,
-                                    std::int32_t column2, std::int32_t row2,
-                                    std::int32_t colour, std::int32_t /*lineKind*/,
-                                    std::int32_t hercules) {
+void EmulatedScreen::drawScreenLine(std::int32_t column1, std::int32_t row1, std::int32_t column2,
+                                    std::int32_t row2, std::int32_t colour,
+                                    std::int32_t /*lineKind*/, std::int32_t hercules) {
   framebuffer_.drawLine(column1, row1, column2, row2, colour, hercules);
 }
 

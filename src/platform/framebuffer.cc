@@ -94,9 +94,8 @@ void Framebuffer::drawLine(std::int32_t column1, std::int32_t row1, std::int32_t
     w = width_;
     h = height_;
   }
-  forEachLinePixel(column1, row1, column2, row2, w, h, [&](std::int32_t c, std::int32_t r) {
-    setPixel(c, r, colour, hercules);
-  });
+  forEachLinePixel(column1, row1, column2, row2, w, h,
+                   [&](std::int32_t c, std::int32_t r) { setPixel(c, r, colour, hercules); });
 }
 
 std::uint8_t Framebuffer::storedColour(std::int32_t column, std::int32_t row) const {

@@ -10,9 +10,9 @@ namespace trellis {
 
 // How the current mode keeps and shows its pixels.
 enum class AdapterMode {
-  text,            // a text mode: no picture, pixel writes have no effect
-  twoColour,       // BIOS modes 6 (640x200) and 72 (640x400)
-  sixteenColour,   // BIOS modes 16 (640x350) and 64 (640x400)
+  text,              // a text mode: no picture, pixel writes have no effect
+  twoColour,         // BIOS modes 6 (640x200) and 72 (640x400)
+  sixteenColour,     // BIOS modes 16 (640x350) and 64 (640x400)
   herculesGraphics,  // mode value 1: 720x348, one bit per pixel
   herculesText,      // mode value 0 (and below)
 };

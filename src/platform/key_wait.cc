@@ -1,9 +1,10 @@
 #include "platform/key_wait.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace trellis {
 

@@ -7,14 +7,15 @@ namespace trellis {
 PictureArea fitPicture(std::int32_t targetWidth, std::int32_t targetHeight) {
   PictureArea area;
   if (targetWidth <= 0 || targetHeight <= 0) return area;
-  const std::int64_t byWidth = std::int64_t{targetWidth} * kPictureAspectHeight / kPictureAspectWidth;
+  const std::int64_t byWidth =
+      std::int64_t{targetWidth} * kPictureAspectHeight / kPictureAspectWidth;
   if (byWidth <= targetHeight) {
     area.width = targetWidth;
     area.height = static_cast<std::int32_t>(byWidth);
   } else {
     area.height = targetHeight;
-    area.width =
-        static_cast<std::int32_t>(std::int64_t{targetHeight} * kPictureAspectWidth / kPictureAspectHeight);
+    area.width = static_cast<std::int32_t>(std::int64_t{targetHeight} * kPictureAspectWidth /
+                                           kPictureAspectHeight);
   }
   area.x = (targetWidth - area.width) / 2;
   area.y = (targetHeight - area.height) / 2;
@@ -43,9 +44,9 @@ void scalePicture(const Framebuffer& framebuffer, std::int32_t targetWidth,
   }
   for (std::int32_t y = 0; y < area.height; ++y) {
     const auto row = static_cast<std::int32_t>(std::int64_t{y} * h / area.height);
-    std::uint32_t* out = argb.data() +
-                         static_cast<std::size_t>(area.y + y) * static_cast<std::size_t>(targetWidth) +
-                         static_cast<std::size_t>(area.x);
+    std::uint32_t* out =
+        argb.data() + static_cast<std::size_t>(area.y + y) * static_cast<std::size_t>(targetWidth) +
+        static_cast<std::size_t>(area.x);
     for (std::int32_t x = 0; x < area.width; ++x) {
       out[x] = colours[static_cast<std::size_t>(
           framebuffer.shownColour(sourceColumn[static_cast<std::size_t>(x)], row))];

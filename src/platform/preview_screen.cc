@@ -1,8 +1,9 @@
 #include "platform/preview_screen.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <utility>
 
 #include "platform/emulated_screen.h"

@@ -55,8 +55,8 @@ void forEachLinePixel(std::int32_t column1, std::int32_t row1, std::int32_t colu
   const __int128 target = static_cast<__int128>(first) * aMinor - half;
   __int128 k = 0;
   if (target > 0) k = (target + aMajor - 1) / aMajor;
-  std::int64_t error = static_cast<std::int64_t>(static_cast<__int128>(first) * aMinor -
-                                                 k * aMajor);
+  std::int64_t error =
+      static_cast<std::int64_t>(static_cast<__int128>(first) * aMinor - k * aMajor);
   std::int64_t major = major1 + sMajor * first;
   std::int64_t minor = minor1 + sMinor * static_cast<std::int64_t>(k);
   for (std::int64_t i = first; i <= last; ++i) {

@@ -1,11 +1,12 @@
 #include "platform/terminal_console.h"
 
+#include <langinfo.h>
+#include <unistd.h>
+
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
-#include <langinfo.h>
 #include <string>
-#include <unistd.h>
 
 #include "platform/code_page_437.h"
 

@@ -1,8 +1,9 @@
 #include "platform/terminal_picture.h"
 
-#include <string>
 #include <sys/ioctl.h>
 #include <unistd.h>
+
+#include <string>
 
 #include "platform/braille_picture.h"
 #include "platform/key_wait.h"

@@ -1,9 +1,10 @@
 #include "platform/terminal_restore.h"
 
+#include <unistd.h>
+
 #include <array>
 #include <csignal>
 #include <cstring>
-#include <unistd.h>
 
 namespace trellis {
 
@@ -24,8 +25,8 @@ struct Slot {
 constexpr int kSlots = 8;
 std::array<Slot, kSlots> gSlots;
 int gActive = 0;
-struct sigaction gPreviousInt{};
-struct sigaction gPreviousTerm{};
+struct sigaction gPreviousInt {};
+struct sigaction gPreviousTerm {};
 
 void restoreSlot(Slot& slot) {
   if (slot.undoLength > 0) {
@@ -86,7 +87,7 @@ TerminalRestore::TerminalRestore(int fd, std::string_view undo) : fd_(fd), undo_
     slot.active = 1;
     slot_ = next;
     if (gActive++ == 0) {
-      struct sigaction action{};
+      struct sigaction action {};
       action.sa_handler = onSignal;
       sigemptyset(&action.sa_mask);
       ::sigaction(SIGINT, &action, &gPreviousInt);

@@ -4,9 +4,10 @@
 // changed and then raises the signal again with the handling it had before.
 #pragma once
 
+#include <termios.h>
+
 #include <string>
 #include <string_view>
-#include <termios.h>
 
 namespace trellis {
 

@@ -25,8 +25,8 @@ void sayCannotOpen(Session& session) {
 std::string askDriverLocation(Session& session) {
   for (;;) {
     sayEmpty(session);
-    prompt(session, "Enter full path name where \"" + std::string(kDriverFileName) +
-                        "\" is located: ");
+    prompt(session,
+           "Enter full path name where \"" + std::string(kDriverFileName) + "\" is located: ");
     const std::string answer = readAnswer(session, 127);
     const std::size_t last = answer.find_last_not_of(' ');
     if (last != std::string::npos) return driverPathFromAnswer(answer.substr(0, last + 1));

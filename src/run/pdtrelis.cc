@@ -7,8 +7,8 @@
 #include "dialogue/graph_setup.h"
 #include "format/editing.h"
 #include "output/plot_file_writer.h"
-#include "session/fatal_stop.h"
 #include "run/iniplt.h"
+#include "session/fatal_stop.h"
 #include "session/qa.h"
 
 namespace trellis {
@@ -91,8 +91,7 @@ OpenPlotFile askPlotFile(Session& session) {
     const Text127 answer(readAnswer(session, Text127::size()));
     const std::optional<Text127> name = plotFileName(answer);
     if (!name) {
-      warn(session, "PDTRELIS", "No room for .PLT; shorten the name or give a period.",
-           true);
+      warn(session, "PDTRELIS", "No room for .PLT; shorten the name or give a period.", true);
       continue;
     }
     std::unique_ptr<ByteSink> sink = session.files.create(std::string(name->trimmed()));

@@ -38,8 +38,8 @@ void PDTRELIS(Session& session, const SessionRoutines& routines);
 
 // The screen that a monitor type of the device profile stands for.
 struct MonitorMode {
-  std::string_view line;        // written after "Configured for:"
-  std::int32_t screenWidth = 0; // 0: no preview (monochrome without graphics)
+  std::string_view line;         // written after "Configured for:"
+  std::int32_t screenWidth = 0;  // 0: no preview (monochrome without graphics)
   std::int32_t screenHeight = 0;
   std::int32_t previewMode = 0;
   std::int32_t textMode = 0;

@@ -130,7 +130,8 @@ bool convertFree(std::string_view answer, std::span<T> values) {
   items.reserve(scratch.size());
   for (T& v : scratch) items.emplace_back(&v);
   const std::size_t end = answer.find_last_not_of(' ');
-  const std::string_view text = end == std::string_view::npos ? std::string_view{} : answer.substr(0, end + 1);
+  const std::string_view text =
+      end == std::string_view::npos ? std::string_view{} : answer.substr(0, end + 1);
   StringRecordSource source({" " + std::string(text)});
   if (freeRead(items, source) != ReadStatus::ok) return false;
   std::copy(scratch.begin(), scratch.end(), values.begin());

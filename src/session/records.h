@@ -156,9 +156,9 @@ struct PointSet {
 
 // The channels and flags every question uses.
 struct SessionUnits {
-  RecordSink* consoleOut = nullptr;   // the console, or the null device while replaying
-  RecordSource* answerIn = nullptr;   // the keyboard, or TRELLIS.AUT
-  bool answersFromKeyboard = true;    // false while answers are replayed
+  RecordSink* consoleOut = nullptr;  // the console, or the null device while replaying
+  RecordSource* answerIn = nullptr;  // the keyboard, or TRELLIS.AUT
+  bool answersFromKeyboard = true;   // false while answers are replayed
   bool keepOldResponses = false;
   bool previewActive = false;
 };

@@ -16,9 +16,9 @@ struct Session {
   GraphDefinition graph;
   DeviceProfile device;
 
-  Console& console;   // the real console, also while answers are replayed
+  Console& console;  // the real console, also while answers are replayed
   FileSystem& files;
-  Screen& screen;     // the preview's screen
+  Screen& screen;  // the preview's screen
 };
 
 }  // namespace trellis

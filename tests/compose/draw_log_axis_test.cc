@@ -242,8 +242,8 @@ TEST_F(LogAxis, ReversedLeftAxisRecordForRecord) {
   for (int j = 2; j <= 10; ++j) {
     const int n = j <= 4 ? 10 : j <= 7 ? 5 : 2;  // tenths, fifths, halves
     for (int m = 1; m <= n; ++m) {
-      const float r = static_cast<float>(j - 1) * 1.0f +
-                      static_cast<float>(m) * 1.0f / static_cast<float>(n);
+      const float r =
+          static_cast<float>(j - 1) * 1.0f + static_cast<float>(m) * 1.0f / static_cast<float>(n);
       const float p = origin + direction * std::log10(r) * decade;
       if (m < n) {
         segment(1.5f, p, 1.55f, p);

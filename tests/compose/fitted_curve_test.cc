@@ -322,9 +322,9 @@ TEST_F(FitTest, SampleAbscissasFollowTheirRoundingRule) {
   }
   for (const bool extend : {false, true}) {
     PointSet points = pointSet(x, f), curve;
-    ASSERT_EQ(sample(points, linearAxes(1.9f, 0.1f), {.method = 7, .order = 2, .extend = extend},
-                     curve),
-              201);
+    ASSERT_EQ(
+        sample(points, linearAxes(1.9f, 0.1f), {.method = 7, .order = 2, .extend = extend}, curve),
+        201);
     const float start = extend ? 0.1f : 0.3f;
     const float width = extend ? 1.9f - 0.1f : 1.7f - 0.3f;
     const float step = width / 200.0f;

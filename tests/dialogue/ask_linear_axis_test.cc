@@ -1,9 +1,9 @@
 #include "dialogue/ask_linear_axis.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/session_fakes.h"
 
@@ -98,20 +98,53 @@ TEST(LinaxsTest, RejectedLimits) {
   const Case cases[] = {
       {"FirstNotANumber", false, true, {"abc", "", ""}, kInvalid, 2, 1, 90, 10},
       {"SecondNotANumber", false, true, {"", "1..", ""}, kInvalid, 1, 2, 90, 10},
-      {"Equal", false, true, {"50", "50", "", ""},
-       "]:\n WARNING (LINAXS)- Axis limits CANNOT be equal!\a\n", 2, 2, 90, 10},
-      {"WrongOrderX", false, true, {"10", "90", "", ""},
+      {"Equal",
+       false,
+       true,
+       {"50", "50", "", ""},
+       "]:\n WARNING (LINAXS)- Axis limits CANNOT be equal!\a\n",
+       2,
+       2,
+       90,
+       10},
+      {"WrongOrderX",
+       false,
+       true,
+       {"10", "90", "", ""},
        "]:\n WARNING (LINAXS)- Scaling of axis NOT reversed as previously specified,\n"
        "                   right axis limit must be GREATER than left axis limit!\a\n",
-       2, 2, 90, 10},
-      {"WrongOrderY", false, false, {"10", "90", "", ""},
-       " upper axis limit must be GREATER than lower axis limit!\a\n", 2, 2, 90, 10},
-      {"ReversedWrongOrderX", true, true, {"90", "10", "", ""},
+       2,
+       2,
+       90,
+       10},
+      {"WrongOrderY",
+       false,
+       false,
+       {"10", "90", "", ""},
+       " upper axis limit must be GREATER than lower axis limit!\a\n",
+       2,
+       2,
+       90,
+       10},
+      {"ReversedWrongOrderX",
+       true,
+       true,
+       {"90", "10", "", ""},
        "]:\n WARNING (LINAXS)- Scaling of axis IS reversed as previously specified,\n"
        "                   right axis limit must be LESS than left axis limit!\a\n",
-       2, 2, 10, 90},
-      {"ReversedWrongOrderY", true, false, {"90", "10", "", ""},
-       " upper axis limit must be LESS than lower axis limit!\a\n", 2, 2, 10, 90},
+       2,
+       2,
+       10,
+       90},
+      {"ReversedWrongOrderY",
+       true,
+       false,
+       {"90", "10", "", ""},
+       " upper axis limit must be LESS than lower axis limit!\a\n",
+       2,
+       2,
+       10,
+       90},
       // A span beyond the 32-bit range is refused like a bad number.
       {"SpanOverflows", false, true, {"3e38", "-3e38", "", ""}, kInvalid, 2, 2, 90, 10},
       {"BeyondRealRange", false, true, {"1e39", ""}, kInvalid, 2, 1, 90, 10},
@@ -129,8 +162,9 @@ TEST(LinaxsTest, RejectedLimits) {
     EXPECT_EQ(countOf(t, first), c.firstAsked) << c.name;
     EXPECT_EQ(countOf(t, second), c.secondAsked) << c.name;
     // A second pass offers the defaults of the first, not the rejected answers.
-    EXPECT_EQ(countOf(t, c.reversed ? "scale limit [   10.000000]:" : "scale limit [   90.000000]:"),
-              c.firstAsked)
+    EXPECT_EQ(
+        countOf(t, c.reversed ? "scale limit [   10.000000]:" : "scale limit [   90.000000]:"),
+        c.firstAsked)
         << c.name;
     EXPECT_EQ(r.axis.endValue, c.end) << c.name;
     EXPECT_EQ(r.axis.startValue, c.start) << c.name;
@@ -176,7 +210,11 @@ TEST(LinaxsTest, CountAnswers) {
         " WARNING (LINAXS)- Number of labeled divisions must be \xF2 1\a\n",
         " WARNING (LINAXS)- There must be at least one tick mark!\a\n",
         " WARNING (LINAXS)- Cannot plot negative decimal places!\a\n"}},
-      {"ManyDecimalsWarnedButTaken", {"", "", "6"}, 10, 5, 6,
+      {"ManyDecimalsWarnedButTaken",
+       {"", "", "6"},
+       10,
+       5,
+       6,
        {" WARNING (LINAXS)- May not be able to print that many!\n"}},
   };
   for (const Case& c : cases) {
@@ -191,8 +229,8 @@ TEST(LinaxsTest, CountAnswers) {
     for (const std::string& w : c.warnings) {
       EXPECT_NE(r.transcript().find(w), std::string::npos) << c.name << ": " << w;
     }
-    EXPECT_EQ(countOf(r.transcript(), "WARNING"), c.name == std::string("Refused") ? 6u
-                                                  : c.warnings.size())
+    EXPECT_EQ(countOf(r.transcript(), "WARNING"),
+              c.name == std::string("Refused") ? 6u : c.warnings.size())
         << c.name;
   }
 }

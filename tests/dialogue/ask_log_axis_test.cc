@@ -1,9 +1,9 @@
 #include "dialogue/ask_log_axis.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "session/fatal_stop.h"
 #include "support/session_fakes.h"
@@ -48,7 +48,7 @@ TEST(LogaxsTest, StartAndCycleDefaults) {
       {0.096f, 50.0f, -1, 3},  // 0.096 rounds to 0.1: the axis starts above it
       {1.0f, 9.6f, 0, 2},      // 9.6 rounds to 10
       {1.0f, 9.4f, 0, 1},
-      {5.0f, 5.0f, 0, 1},      // a single value: one cycle
+      {5.0f, 5.0f, 0, 1},  // a single value: one cycle
   };
   for (const Case& c : cases) {
     LogRun r({"", "", ""});
@@ -144,15 +144,16 @@ TEST(LogaxsTest, GridQuestions) {
 }
 
 TEST(LogaxsTest, DataAtOrBelowZeroStopsTheProgram) {
-  for (const auto& [smallest, largest] : {std::pair{0.0f, 10.0f}, std::pair{-1.0f, 10.0f},
-                                          std::pair{1.0f, -1.0f}}) {
+  for (const auto& [smallest, largest] :
+       {std::pair{0.0f, 10.0f}, std::pair{-1.0f, 10.0f}, std::pair{1.0f, -1.0f}}) {
     LogRun r({});
     try {
       r.go(smallest, largest);
       ADD_FAILURE() << "no stop for " << smallest << " " << largest;
     } catch (const FatalStop& stop) {
-      EXPECT_EQ(stop.lines(), (std::vector<std::string>{
-                                  "FATAL ERROR (LOGAXS)- Minimum or maximum scale limit \xF3 0 !\a"}));
+      EXPECT_EQ(stop.lines(),
+                (std::vector<std::string>{
+                    "FATAL ERROR (LOGAXS)- Minimum or maximum scale limit \xF3 0 !\a"}));
     }
     EXPECT_EQ(r.transcript(),
               "\n FATAL ERROR (LOGAXS)- Minimum or maximum scale limit \xF3 0 !\a\n");

@@ -1,9 +1,9 @@
 #include "dialogue/data_file.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "session/fatal_stop.h"
 #include "support/session_fakes.h"
@@ -80,8 +80,9 @@ TEST(GetdtaTest, InvalidColumnAnswersAreRefused) {
     DataSetRun r({"RUN1", "C", bad, "2 5", ""});
     r.s.files.put("RUN1.DAT", "1 2 3 4 5\n");
     r.go();
-    EXPECT_EQ(countOf(r.transcript(), " WARNING (GETDTA)- Invalid column numbers!\n\n\n"
-                                      " What two columns are your data values in? [ 1, 2]: "),
+    EXPECT_EQ(countOf(r.transcript(),
+                      " WARNING (GETDTA)- Invalid column numbers!\n\n\n"
+                      " What two columns are your data values in? [ 1, 2]: "),
               1u)
         << bad;
     EXPECT_EQ(r.set.formatText.str(), Text127("COL 2 5").str()) << bad;
@@ -93,11 +94,12 @@ TEST(GetdtaTest, OpenFailureResetsTheNameToDat) {
   DataSetRun r({"MISSING", "", "GOOD", "", ""});
   r.s.files.put("GOOD.DAT", "1 2\n");
   r.go();
-  EXPECT_EQ(countOf(r.transcript(), " Error opening input file. Try again...\n\n\n"
-                                    " Data file name [.DAT]: "),
+  EXPECT_EQ(countOf(r.transcript(),
+                    " Error opening input file. Try again...\n\n\n"
+                    " Data file name [.DAT]: "),
             2u);
-  EXPECT_EQ(r.s.files.log, (std::vector<std::string>{"missing MISSING.DAT", "missing .DAT",
-                                                      "open GOOD.DAT"}));
+  EXPECT_EQ(r.s.files.log,
+            (std::vector<std::string>{"missing MISSING.DAT", "missing .DAT", "open GOOD.DAT"}));
 }
 
 TEST(GetdtaTest, ReadErrorRestartsWithTheAnswersAsDefaults) {
@@ -123,7 +125,7 @@ TEST(GetdtaTest, KeptSpecialFormatIsShownAndCanBeReplaced) {
     std::string format;
   };
   const Case cases[] = {
-      {{"", "", "", ""}, "(2F10.3)"},              // blank kind: the current one
+      {{"", "", "", ""}, "(2F10.3)"},  // blank kind: the current one
       {{"", "s", "y", ""}, "(2F10.3)"},
       {{"", "S", "n", "(F5.0,F5.0)", ""}, "(F5.0,F5.0)"},
   };
@@ -145,11 +147,9 @@ TEST(GetdtaTest, FormatKindLetters) {
     std::string start, answer, result;
   };
   const Case cases[] = {
-      {"COL 2 5", "X", "*"},   // an unknown letter selects free form
-      {"COL 2 5", "f", "*"},
-      {"COL 2 5", "", "COL 2 5"},
-      {"*", "", "*"},
-      {"(2F10.3)", "c", "COL 1 2"},
+      {"COL 2 5", "X", "*"},  // an unknown letter selects free form
+      {"COL 2 5", "f", "*"}, {"COL 2 5", "", "COL 2 5"},
+      {"*", "", "*"},        {"(2F10.3)", "c", "COL 1 2"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> answers = {"RUN1", c.answer};
@@ -209,9 +209,10 @@ TEST(GetdtaTest, PairCapAndEmptyFiles) {
     r.s.files.put("GOOD.DAT", "1000 -1000\n");
     r.go();
     const std::string& t = r.transcript();
-    EXPECT_EQ(countOf(t, " WARNING (GETDTA)- Maximum # of pairs read and End-of-File not reached!\n"
-                         "                 - All of your data may not be plotted for this data "
-                         "group!\a\n"),
+    EXPECT_EQ(countOf(t,
+                      " WARNING (GETDTA)- Maximum # of pairs read and End-of-File not reached!\n"
+                      "                 - All of your data may not be plotted for this data "
+                      "group!\a\n"),
               c.warned ? 1u : 0u)
         << c.name;
     EXPECT_EQ(countOf(t, "Data not in correct format!"), c.restarted ? 1u : 0u) << c.name;

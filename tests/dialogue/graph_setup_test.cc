@@ -1,9 +1,9 @@
 #include "dialogue/graph_setup.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "session/fatal_stop.h"
 #include "support/session_fakes.h"
@@ -119,7 +119,10 @@ TEST(Graph1Test, LegendDefaults) {
     const char* shown;
   };
   const Case cases[] = {
-      {2, false, false, "[Y]"}, {1, false, true, "[N]"}, {1, true, true, "[Y]"}, {3, true, false, "[N]"},
+      {2, false, false, "[Y]"},
+      {1, false, true, "[N]"},
+      {1, true, true, "[Y]"},
+      {3, true, false, "[N]"},
   };
   for (const Case& c : cases) {
     FakeSession s(Answers{"", "", "", "", "", "", "x"});
@@ -128,8 +131,8 @@ TEST(Graph1Test, LegendDefaults) {
     s->graph.legendWanted = c.wantedBefore;
     // Keeping old titles asks whether to keep each one: blank keeps.
     EXPECT_THROW(GRAPH1(*s), FatalStop);
-    const std::string q = std::string(" Would you like a legend plotted for the data sets? ") +
-                          c.shown + ": ";
+    const std::string q =
+        std::string(" Would you like a legend plotted for the data sets? ") + c.shown + ": ";
     // The invalid answer x asks again, with an empty line first.
     EXPECT_EQ(countOf(s.console.transcript(), "\n" + q), 2u) << c.sets << c.keep;
   }
@@ -154,8 +157,8 @@ TEST(Graph1Test, RangesAreMergedPerSide) {
   // Type 5: the right-axis sets leave the left range alone, and the first
   // of them replaces the right range's 2 and 1 entirely.
   FakeSession s(Answers{"5"} + kBlankTitles + Answers{"", "2", ""} +
-                Answers{"A", "r", "", "", "2"} + Answers{"B", "r", "", "", "2"} +
-                kBlankLinearAxis + kBlankSideAxis + kBlankSideAxis);
+                Answers{"A", "r", "", "", "2"} + Answers{"B", "r", "", "", "2"} + kBlankLinearAxis +
+                kBlankSideAxis + kBlankSideAxis);
   s.files.put("A.DAT", "5 10\n6 20\n");
   s.files.put("B.DAT", "12345 30\n-3 15\n");
   GRAPH1(*s);
@@ -164,8 +167,9 @@ TEST(Graph1Test, RangesAreMergedPerSide) {
             std::string::npos);
   EXPECT_NE(t.find(" Largest left y value =    2.000000\n\n Smallest left y value =    1.000000\n"),
             std::string::npos);
-  EXPECT_NE(t.find(" Largest right y value =   30.000000\n\n Smallest right y value =   10.000000\n"),
-            std::string::npos);
+  EXPECT_NE(
+      t.find(" Largest right y value =   30.000000\n\n Smallest right y value =   10.000000\n"),
+      std::string::npos);
   EXPECT_NE(t.find("<CLEAR>\n Scaling of the right y-axis will now be dealt with.\n\n"
                    " Would you like the scaling reversed on the right y-axis? [N]: \n"),
             std::string::npos);
@@ -192,9 +196,9 @@ TEST(Graph1Test, RightAxisKindsChooseTheAxisDialogue) {
     GRAPH1(*s);
     EXPECT_EQ(s.answersConsumed(), answers.size()) << "type " << type;
     const std::string& t = s.console.transcript();
-    EXPECT_EQ(countOf(t, "Power of 10 to start plotting with"),
-              static_cast<std::size_t>(xAxisIsLog(type) + leftAxisIsLog(type) +
-                                       rightAxisIsLog(type)))
+    EXPECT_EQ(
+        countOf(t, "Power of 10 to start plotting with"),
+        static_cast<std::size_t>(xAxisIsLog(type) + leftAxisIsLog(type) + rightAxisIsLog(type)))
         << "type " << type;
     EXPECT_TRUE(s->graph.hasRightAxis);
   }
@@ -229,8 +233,7 @@ TEST(Graph1Test, KeepOldResponsesOnASecondPassChangesNothing) {
   // Second pass: keep every title and legend, blank to everything else.
   const Answers second = Answers{""} + Answers{"", "", "", ""} + Answers{"", ""} +
                          Answers{"", "", "", "", "", "", "", "", "", "", ""} +
-                         Answers{"", "", "", "", "", "", ""} + kBlankLinearAxis +
-                         kBlankLinearAxis;
+                         Answers{"", "", "", "", "", "", ""} + kBlankLinearAxis + kBlankLinearAxis;
   s.setAnswers(second);
   s->units.keepOldResponses = true;
   s.console.clearTranscript();
@@ -261,13 +264,14 @@ TEST(Graph1Test, KeepOldResponsesOnASecondPassChangesNothing) {
   EXPECT_EQ(g.leftAxis.ticksPerDivision, before.leftAxis.ticksPerDivision);
   EXPECT_EQ(g.leftAxis.labeledDivisions, before.leftAxis.labeledDivisions);
   EXPECT_NE(s.console.transcript().find(" Data file name [RUN1.DAT]: "), std::string::npos);
-  EXPECT_NE(s.console.transcript().find("[C]: \n What two columns are your data values in? [ 1, 3]: "),
-            std::string::npos);
+  EXPECT_NE(
+      s.console.transcript().find("[C]: \n What two columns are your data values in? [ 1, 3]: "),
+      std::string::npos);
 }
 
 TEST(Graph1Test, ReplayedAnswersNeverClearTheScreen) {
-  FakeSession s(Answers{""} + kBlankTitles + Answers{"", ""} + lineSet("RUN1") +
-                kBlankLinearAxis + kBlankLinearAxis);
+  FakeSession s(Answers{""} + kBlankTitles + Answers{"", ""} + lineSet("RUN1") + kBlankLinearAxis +
+                kBlankLinearAxis);
   s.replaying();
   s.files.put("RUN1.DAT", "1 2\n3 4\n");
   GRAPH1(*s);

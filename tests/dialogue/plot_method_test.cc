@@ -1,9 +1,9 @@
 #include "dialogue/plot_method.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/session_fakes.h"
 
@@ -60,12 +60,39 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"PolynomialOnly", {"7", "", "", ""}, 7, 1, 0, 1, 3, true, false, 0},
         // Letters show the menu again silently; 8 is out of range.
         Case{"InvalidOptions", {"x", "8", " 3", "", ""}, 3, 1, 175, 1, 3, true, false, 1},
-        Case{"BadOrders", {"6", "4", "0", "q", "2", "", "", "", ""}, 6, 2, 175, 1, 3, true, false, 2},
+        Case{"BadOrders",
+             {"6", "4", "0", "q", "2", "", "", "", ""},
+             6,
+             2,
+             175,
+             1,
+             3,
+             true,
+             false,
+             2},
         // 12 reads as 1 (one character only) and is refused.
-        Case{"SlidingPointsFirstCharacter", {"5", "y", "12", "4", "9"}, 5, 1, 0, 1, 9, false, true, 2},
+        Case{"SlidingPointsFirstCharacter",
+             {"5", "y", "12", "4", "9"},
+             5,
+             1,
+             0,
+             1,
+             9,
+             false,
+             true,
+             2},
         Case{"SmoothingOtherLetter", {"5", "?", "y", ""}, 5, 1, 0, 1, 3, false, true, 0},
         // 100 reads as 10; 12 is no symbol; 0 is refused as an interval.
-        Case{"SymbolAndInterval", {"1", "12", "x", "6", "0", "100"}, 1, 1, 180, 10, 3, true, false, 2}),
+        Case{"SymbolAndInterval",
+             {"1", "12", "x", "6", "0", "100"},
+             1,
+             1,
+             180,
+             10,
+             3,
+             true,
+             false,
+             2}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(LintypSymbolTest, NewSetsGetSymbolsOneToTenInTurn) {

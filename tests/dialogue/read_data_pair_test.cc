@@ -1,10 +1,10 @@
 #include "dialogue/read_data_pair.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/session_fakes.h"
 
@@ -64,7 +64,12 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, DataPairReaderTest,
     ::testing::Values(
         // Free form.
-        Case{"FreeBlanksAndCommas", "*", true, "1 2\n3,4\n 5 , 6 \n", {{1, 2}, {3, 4}, {5, 6}}, kEnd},
+        Case{"FreeBlanksAndCommas",
+             "*",
+             true,
+             "1 2\n3,4\n 5 , 6 \n",
+             {{1, 2}, {3, 4}, {5, 6}},
+             kEnd},
         Case{"FreeYFirst", "*", false, "1 2\n3 4\n", {{2, 1}, {4, 3}}, kEnd},
         Case{"FreeSecondValueOnNextRecord", "*", true, "1\n2\n3 4\n", {{1, 2}, {3, 4}}, kEnd},
         Case{"FreeExtraValuesSkipped", "*", true, "1 2 99\n3 4\n", {{1, 2}, {3, 4}}, kEnd},
@@ -81,9 +86,18 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ColumnsTwoFive", "COL 2 5", true, "1 2 3 4 5 6\n", {{2, 5}}, kEnd},
         Case{"ColumnsTwoFiveYFirst", "COL 2 5", false, "1 2 3 4 5 6\n", {{5, 2}}, kEnd},
         Case{"ColumnsCommasAndWideValues", "COL 1 3", true, "100.25,7,-3\n", {{100.25f, -3}}, kEnd},
-        Case{"ColumnsContinueOnNextRecord", "COL 2 3", true, "1 2\n3\n4 5 6\n", {{2, 3}, {5, 6}}, kEnd},
-        Case{"ColumnsTenTwelve", "COL1012", true,
-             "1 2 3 4 5 6 7 8 9 10 11 12 13\n", {{10, 12}}, kEnd},
+        Case{"ColumnsContinueOnNextRecord",
+             "COL 2 3",
+             true,
+             "1 2\n3\n4 5 6\n",
+             {{2, 3}, {5, 6}},
+             kEnd},
+        Case{"ColumnsTenTwelve",
+             "COL1012",
+             true,
+             "1 2 3 4 5 6 7 8 9 10 11 12 13\n",
+             {{10, 12}},
+             kEnd},
         Case{"ColumnsShortLastRecordDropped", "COL 1 3", true, "1 2 3\n4 5\n", {{1, 3}}, kEnd},
         Case{"ColumnsBadValueInSkippedPartIsFine", "COL 1 2", true, "1 2 abc\n", {{1, 2}}, kEnd},
         Case{"ColumnsInvalidColumns", "COL 3 2", true, "1 2 3\n", {}, kError},
@@ -94,8 +108,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"SpecialLowerCaseAndBlanks", "( 2f10.3 )", true, "1.5,2.5\n", {{1.5f, 2.5f}}, kEnd},
         Case{"SpecialImpliedDecimals", "(2F5.2)", false, "  125  250\n", {{2.5f, 1.25f}}, kEnd},
         Case{"SpecialBlankRecordIsZeroPair", "(2F5.0)", true, "\n", {{0, 0}}, kEnd},
-        Case{"SpecialSkipColumns", "(5X,F5.0,5X,F5.0)", true, "AAAAA   10BBBBB   20\n",
-             {{10, 20}}, kEnd},
+        Case{"SpecialSkipColumns",
+             "(5X,F5.0,5X,F5.0)",
+             true,
+             "AAAAA   10BBBBB   20\n",
+             {{10, 20}},
+             kEnd},
         Case{"SpecialOneValuePerRecord", "(F10.0)", true, "1\n2\n3\n", {{1, 2}}, kEnd},
         Case{"SpecialBadCharacter", "(2F5.0)", true, "  1.x  2.0\n", {}, kError},
         Case{"SpecialUnparsableFormat", "(2F5.0", true, "1 2\n", {}, kError},

@@ -1,9 +1,9 @@
 #include "dialogue/titles.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/session_fakes.h"
 
@@ -21,13 +21,13 @@ TEST(TitlesTest, CentresTitlesWithinTheMaximum) {
     std::int32_t length;
   };
   const Case cases[] = {
-      {60, "Test Run 12", true, 25, 36},                 // (60/2) - (11/2)
-      {60, std::string(60, 'A'), true, 0, 60},           // no room: as typed
+      {60, "Test Run 12", true, 25, 36},        // (60/2) - (11/2)
+      {60, std::string(60, 'A'), true, 0, 60},  // no room: as typed
       {61, "Q", true, 30, 31},
-      {60, "Pressure", false, 0, 8},                     // legends are not centred
-      {30, "Velocity  ", false, 0, 8},                   // trailing blanks do not count
-      {10, "This line is longer than ten", true, 1, 10}, // cut, then centred
-      {60, "", true, 0, 0},                              // an empty answer: no title
+      {60, "Pressure", false, 0, 8},                      // legends are not centred
+      {30, "Velocity  ", false, 0, 8},                    // trailing blanks do not count
+      {10, "This line is longer than ten", true, 1, 10},  // cut, then centred
+      {60, "", true, 0, 0},                               // an empty answer: no title
   };
   for (const Case& c : cases) {
     FakeSession s({c.typed});
@@ -65,9 +65,9 @@ TEST(TitlesTest, KeepOldResponsesOffersTheOldTextWithoutItsCentringBlanks) {
   };
   const std::string centred = std::string(25, ' ') + "Test Run 12";
   const Case cases[] = {
-      {{""}, centred, 36},                           // blank keeps it exactly
-      {{"x"}, centred, 36},                          // only N and n decline
-      {{"n", ""}, "", 0},                            // declined, then removed
+      {{""}, centred, 36},   // blank keeps it exactly
+      {{"x"}, centred, 36},  // only N and n decline
+      {{"n", ""}, "", 0},    // declined, then removed
       {{"N", "Run 13"}, std::string(27, ' ') + "Run 13", 33},
   };
   for (const Case& c : cases) {
@@ -80,8 +80,9 @@ TEST(TitlesTest, KeepOldResponsesOffersTheOldTextWithoutItsCentringBlanks) {
     EXPECT_EQ(length, c.length) << c.answers[0];
     EXPECT_EQ(s.answersConsumed(), c.answers.size());
     const std::string& t = s.console.transcript();
-    EXPECT_NE(t.find("\n Test Run 12" + std::string(49, ' ') + "\n\n Keep old title or legend? [Y]: "),
-              std::string::npos)
+    EXPECT_NE(
+        t.find("\n Test Run 12" + std::string(49, ' ') + "\n\n Keep old title or legend? [Y]: "),
+        std::string::npos)
         << t;
     // Declining shows the maximum and the ruler again.
     const bool declined = c.answers[0] == "n" || c.answers[0] == "N";

@@ -3,13 +3,13 @@
 // be typed as they stand: each one runs here, with bash -e, from the root of
 // a scratch copy of the repository's examples, scripts and drivers in which
 // build/release is the build being tested.
+#include <gtest/gtest.h>
+
 #include <cctype>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "example_run.h"
 #include "support/session_e2e.h"

@@ -1,11 +1,12 @@
 #include "example_run.h"
 
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sys/wait.h>
 
 #include "support/session_e2e.h"
 
@@ -52,9 +53,9 @@ std::string readText(const std::string& path) {
 ShellRun runShell(const std::string& folder, const std::string& command) {
   const TempDir io;
   io.write("command.sh", command);
-  const std::string line = "cd " + quoted(folder) + " && env -u DISPLAY -u WAYLAND_DISPLAY bash -e " +
-                           quoted(io.file("command.sh")) + " </dev/null >" +
-                           quoted(io.file("output")) + " 2>&1";
+  const std::string line =
+      "cd " + quoted(folder) + " && env -u DISPLAY -u WAYLAND_DISPLAY bash -e " +
+      quoted(io.file("command.sh")) + " </dev/null >" + quoted(io.file("output")) + " 2>&1";
   const int status = std::system(line.c_str());
   ShellRun run;
   if (status != -1 && WIFEXITED(status)) run.exitStatus = WEXITSTATUS(status);

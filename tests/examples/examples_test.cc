@@ -2,6 +2,8 @@
 // with the default driver: the run ends normally, each plot file decodes to
 // its end record, matches the checksum the gallery was made from, and
 // renders with trellis-plot.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <map>
 #include <ostream>
@@ -9,12 +11,10 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "example_run.h"
+#include "output/device_file.h"
 #include "output/plot_file_reader.h"
 #include "platform/byte_stream.h"
-#include "output/device_file.h"
 #include "support/session_e2e.h"
 
 namespace trellis::testing {
@@ -103,8 +103,8 @@ TEST_P(ExampleSession, ReplaysToCompletePlotFilesThatRender) {
 
     const std::string stem = plot.substr(0, plot.size() - 4);
     const ShellRun render =
-        runShell(folder.path(), std::string(TRELLIS_PLOT_BINARY) + " " + plot + " -d TRELLIS.DRV -o " +
-                                    stem + ".png -o " + stem + ".svg");
+        runShell(folder.path(), std::string(TRELLIS_PLOT_BINARY) + " " + plot +
+                                    " -d TRELLIS.DRV -o " + stem + ".png -o " + stem + ".svg");
     EXPECT_EQ(render.exitStatus, 0) << render.output;
     for (const char* extension : {".png", ".svg"}) {
       const std::string picture = folder.file(stem + extension);
@@ -142,9 +142,9 @@ TEST(ExampleFolders, EveryFolderIsReplayedAndEveryPlotFileHasAPicture) {
 TEST(Demo, ScriptRunsWithoutInputAndNamesItsPictures) {
   const TempDir scratch;
   const std::string into = scratch.file("demo");
-  const ShellRun run = runShell(scratch.path(), "bash " + quoted(sourcePath("scripts/demo.sh")) +
-                                                    " " + quoted(TRELLIS_BINARY_DIR) + " " +
-                                                    quoted(into));
+  const ShellRun run =
+      runShell(scratch.path(), "bash " + quoted(sourcePath("scripts/demo.sh")) + " " +
+                                   quoted(TRELLIS_BINARY_DIR) + " " + quoted(into));
   ASSERT_EQ(run.exitStatus, 0) << run.output;
   for (const char* name : {"DEMO.PLT", "DEMO.png", "DEMO.svg"}) {
     const std::string path = into + "/" + name;
@@ -156,10 +156,12 @@ TEST(Demo, ScriptRunsWithoutInputAndNamesItsPictures) {
 
 TEST(Demo, ScriptRefusesAMissingBuild) {
   const TempDir scratch;
-  const ShellRun noArguments = runShell(scratch.path(), "bash " + quoted(sourcePath("scripts/demo.sh")));
+  const ShellRun noArguments =
+      runShell(scratch.path(), "bash " + quoted(sourcePath("scripts/demo.sh")));
   EXPECT_EQ(noArguments.exitStatus, 2) << noArguments.output;
-  const ShellRun emptyBuild = runShell(scratch.path(), "bash " + quoted(sourcePath("scripts/demo.sh")) +
-                                                           " . " + quoted(scratch.file("out")));
+  const ShellRun emptyBuild =
+      runShell(scratch.path(), "bash " + quoted(sourcePath("scripts/demo.sh")) + " . " +
+                                   quoted(scratch.file("out")));
   EXPECT_EQ(emptyBuild.exitStatus, 1) << emptyBuild.output;
   EXPECT_NE(emptyBuild.output.find("not found"), std::string::npos) << emptyBuild.output;
 }

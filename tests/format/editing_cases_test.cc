@@ -2,6 +2,8 @@
 // per case, every field quoted, escapes \\ \" \t \n and \xNN inside the
 // quotes; reals given as float32 bits in hex. See the header lines of the
 // files for the columns.
+#include <gtest/gtest.h>
+
 #include <bit>
 #include <cstdint>
 #include <cstdio>
@@ -10,8 +12,6 @@
 #include <string>
 #include <variant>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "format/editing.h"
 
@@ -37,7 +37,8 @@ std::string unescape(std::string_view field) {
         out.push_back('\t');
         break;
       case 'x':
-        out.push_back(static_cast<char>(std::stoi(std::string(field.substr(i + 1, 2)), nullptr, 16)));
+        out.push_back(
+            static_cast<char>(std::stoi(std::string(field.substr(i + 1, 2)), nullptr, 16)));
         i += 2;
         break;
       default:
@@ -50,7 +51,8 @@ std::string unescape(std::string_view field) {
 using Row = std::vector<std::string>;
 
 std::vector<Row> loadTable(const std::string& name) {
-  std::ifstream in(std::string(TRELLIS_SOURCE_DIR) + "/tests/format/data/" + name, std::ios::binary);
+  std::ifstream in(std::string(TRELLIS_SOURCE_DIR) + "/tests/format/data/" + name,
+                   std::ios::binary);
   EXPECT_TRUE(in) << name;
   std::vector<Row> rows;
   std::string line;
@@ -83,7 +85,8 @@ std::vector<std::string> splitTokens(const std::string& s) {
     std::size_t end;
     if (s.compare(i + 1, 2, ":[") == 0) {
       end = i + 3;
-      while (end < s.size() && !(s[end] == ']' && (end + 1 == s.size() || s[end + 1] == ' '))) ++end;
+      while (end < s.size() && !(s[end] == ']' && (end + 1 == s.size() || s[end + 1] == ' ')))
+        ++end;
       ++end;
     } else {
       end = s.find(' ', i);
@@ -204,7 +207,8 @@ TEST(EditingCases, InputTable) {
           items.emplace_back(TextRef{texts[k].data(), texts[k].size()});
         }
       }
-      const ReadStatus status = formats[r] == "*" ? freeRead(items, *src) : formatRead(formats[r], items, *src);
+      const ReadStatus status =
+          formats[r] == "*" ? freeRead(items, *src) : formatRead(formats[r], items, *src);
       const std::vector<std::string> want = splitTokens(expected[r]);
       const std::string what = id + " " + formats[r] + " " + row[7] + " (" + row[10] + ")";
       if (want[0] == "eof") {

@@ -1,8 +1,8 @@
-#include "format/parsed_format.h"
+#include <gtest/gtest.h>
 
 #include <string>
 
-#include <gtest/gtest.h>
+#include "format/parsed_format.h"
 
 namespace trellis {
 namespace {
@@ -35,9 +35,9 @@ TEST(ParseFormat, LiteralsKeepTheirBlanksAndQuotes) {
   EXPECT_EQ(spec->items[0].literal, "it's ");
   EXPECT_EQ(spec->items[1].literal, " a b ");
   EXPECT_EQ(spec->items[2].width, -2);
-  const Kind kinds[] = {Kind::Literal, Kind::Literal, Kind::P, Kind::Colon, Kind::Dollar,
-                        Kind::Dollar, Kind::SP, Kind::SS, Kind::S, Kind::T, Kind::TR, Kind::X,
-                        Kind::Slash};
+  const Kind kinds[] = {Kind::Literal, Kind::Literal, Kind::P,    Kind::Colon, Kind::Dollar,
+                        Kind::Dollar,  Kind::SP,      Kind::SS,   Kind::S,     Kind::T,
+                        Kind::TR,      Kind::X,       Kind::Slash};
   for (std::size_t i = 0; i < 13; ++i) EXPECT_EQ(spec->items[i].kind, kinds[i]) << i;
   EXPECT_EQ(spec->items[12].repeat, 2);
 }
@@ -55,26 +55,26 @@ TEST(ParseFormat, RefusesMalformedAndAbsurdFormats) {
   const std::string deep = std::string(40, '(') + "I2" + std::string(40, ')');
   const std::string cases[] = {
       "",
-      "I5",                    // no parenthesis
-      "x(I5)",                 // only blanks may precede it
-      "(I5",                   // unbalanced
-      "((I5)",                 //
-      "(I5,'abc)",             // unterminated literal
-      "(Q5)",                  // unknown descriptor
-      "(I)",                   // width missing
-      "(F10)",                 // decimals missing
-      "(I0)",                  // zero width
-      "(0I5)",                 // zero repeat
-      "(P)",                   // scale factor without number
-      "(-5I2)",                // sign on a repeat count
-      "(3'ab')",               // repeat on a literal
-      "(10H abc)",             // nH past the end
-      "(999999999(F10.3))",    // absurd repeat count
-      "(F99999.2)",            // absurd width
-      "(4000(4000(1X)))",      // expands without bound
-      deep,                    // nested too deeply
+      "I5",                         // no parenthesis
+      "x(I5)",                      // only blanks may precede it
+      "(I5",                        // unbalanced
+      "((I5)",                      //
+      "(I5,'abc)",                  // unterminated literal
+      "(Q5)",                       // unknown descriptor
+      "(I)",                        // width missing
+      "(F10)",                      // decimals missing
+      "(I0)",                       // zero width
+      "(0I5)",                      // zero repeat
+      "(P)",                        // scale factor without number
+      "(-5I2)",                     // sign on a repeat count
+      "(3'ab')",                    // repeat on a literal
+      "(10H abc)",                  // nH past the end
+      "(999999999(F10.3))",         // absurd repeat count
+      "(F99999.2)",                 // absurd width
+      "(4000(4000(1X)))",           // expands without bound
+      deep,                         // nested too deeply
       std::string("(I5,\0I2)", 8),  // NUL outside a literal
-      "(I5,\x01I2)",           // control character
+      "(I5,\x01I2)",                // control character
       "(I5\x7f)",
       "(BQ)",
       "(T)",

@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "format/editing.h"
 #include "format/fixed_text.h"
@@ -87,24 +87,38 @@ TEST(FormatRead, FieldContentsThatAreReadErrorsALoneSignOrPointIncluded) {
     std::string record;
   };
   const Case cases[] = {
-      {"(F10.0)", "1.5.5"},       {"(F10.0)", "+"},          {"(F10.0)", "."},
-      {"(F10.0)", "1.5Q2"},       {"(F10.0)", "NaN"},        {"(F10.0)", "-Inf"},
-      {"(F10.0)", "1e"},          {"(F10.0)", "1e+"},        {"(F10.0)", "3.5e38"},
-      {"(F10.0)", "1.0e1000000"}, {"(F10.0)", std::string("1\0", 2)},
-      {"(I12)", "2147483648"},    {"(I12)", "-2147483649"},  {"(I20)", "99999999999999999999"},
-      {"(BN,I5)", "1 2 x"},       {"(F10.0)", "1\x01"},
+      {"(F10.0)", "1.5.5"},
+      {"(F10.0)", "+"},
+      {"(F10.0)", "."},
+      {"(F10.0)", "1.5Q2"},
+      {"(F10.0)", "NaN"},
+      {"(F10.0)", "-Inf"},
+      {"(F10.0)", "1e"},
+      {"(F10.0)", "1e+"},
+      {"(F10.0)", "3.5e38"},
+      {"(F10.0)", "1.0e1000000"},
+      {"(F10.0)", std::string("1\0", 2)},
+      {"(I12)", "2147483648"},
+      {"(I12)", "-2147483649"},
+      {"(I20)", "99999999999999999999"},
+      {"(BN,I5)", "1 2 x"},
+      {"(F10.0)", "1\x01"},
   };
   for (const Case& c : cases) {
     float x = 7;
     std::int32_t i = 7;
     StringRecordSource src({c.record});
     const bool integer = c.format[1] == 'I' || c.format[4] == 'I';
-    const ReadStatus s = integer ? formatRead(c.format, {&i}, src) : formatRead(c.format, {&x}, src);
+    const ReadStatus s =
+        integer ? formatRead(c.format, {&i}, src) : formatRead(c.format, {&x}, src);
     EXPECT_EQ(s, ReadStatus::error) << c.format << " [" << c.record << "]";
   }
   // A field with a NUL inside the record, not at its end.
   float x = 7;
-  StringRecordSource nul({std::string("1\0" "2", 3)});
+  StringRecordSource nul(
+      {std::string("1\0"
+                   "2",
+                   3)});
   EXPECT_EQ(formatRead("(F5.0)", {&x}, nul), ReadStatus::error);
 }
 

@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <stdexcept>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "format/editing.h"
 #include "format/fixed_text.h"

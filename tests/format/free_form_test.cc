@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "format/editing.h"
 #include "format/fixed_text.h"
@@ -67,9 +67,8 @@ TEST(FreeRead, RealForms) {
     const char* record;
     float expected;
   };
-  const Case cases[] = {{"1", 1.0f},       {"-1.5d2", -150.0f}, {"1.5e-2", 0.015f},
-                        {"+.5E+1", 5.0f},  {"1.5-1", 0.15f},    {"5.", 5.0f},
-                        {"1e-60", 0.0f}};
+  const Case cases[] = {{"1", 1.0f},      {"-1.5d2", -150.0f}, {"1.5e-2", 0.015f}, {"+.5E+1", 5.0f},
+                        {"1.5-1", 0.15f}, {"5.", 5.0f},        {"1e-60", 0.0f}};
   for (const Case& c : cases) {
     float x = 7;
     StringRecordSource src({c.record});
@@ -116,10 +115,10 @@ TEST(FreeWrite, RecordLayout) {
       {{}, "\n"},
       {{std::string_view("")}, " \n"},
       {{std::int32_t{-5}, std::int32_t{INT32_MIN}}, "           -5 -2147483648\n"},
-      {{std::string_view("n ="), std::int32_t{3}, std::string_view(" ok")}, " n =           3 ok\n"},
+      {{std::string_view("n ="), std::int32_t{3}, std::string_view(" ok")},
+       " n =           3 ok\n"},
       // An integer that would pass column 80 starts the next record.
-      {{std::string_view(seventy), std::int32_t{1}},
-       " " + seventy + "\n" + "            1\n"},
+      {{std::string_view(seventy), std::int32_t{1}}, " " + seventy + "\n" + "            1\n"},
       {{1.5f, 1e-5f}, "    1.500000      9.9999997E-06\n"},
   };
   for (const Case& c : cases) {
@@ -135,7 +134,8 @@ TEST(FreeWrite, LongTextsContinueOnRecordsOfEightyCharacters) {
   StringRecordSink sink;
   freeWrite({std::string_view(text)}, sink);
   const std::string& out = sink.transcript();
-  EXPECT_EQ(out, " " + text.substr(0, 79) + "\n " + text.substr(79, 79) + "\n " + text.substr(158) + "\n");
+  EXPECT_EQ(out, " " + text.substr(0, 79) + "\n " + text.substr(79, 79) + "\n " + text.substr(158) +
+                     "\n");
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 #include "format/numeric_output.h"
 
+#include <gtest/gtest.h>
+
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "format/editing.h"
 
@@ -46,20 +46,20 @@ struct Case {
 // double's digits) gets several of these wrong.
 TEST(FixedOutput, RoundsTheExactValueHalvesAwayFromZero) {
   const Case cases[] = {
-      {"(F5.2)", 0.125f, "  .13"},      // exact half
+      {"(F5.2)", 0.125f, "  .13"},  // exact half
       {"(F5.2)", -0.125f, " -.13"},
       {"(F3.0)", 2.5f, " 3."},
       {"(F3.0)", 0.5f, " 1."},
       {"(F4.1)", 0.25f, "  .3"},
-      {"(F4.1)", 0.35f, "  .3"},        // 0.3499999940...
-      {"(F4.1)", 0.15f, "  .2"},        // 0.1500000059...
-      {"(F6.1)", 9999.95f, "******"},   // 9999.9501953125 rounds to 10000.0
+      {"(F4.1)", 0.35f, "  .3"},       // 0.3499999940...
+      {"(F4.1)", 0.15f, "  .2"},       // 0.1500000059...
+      {"(F6.1)", 9999.95f, "******"},  // 9999.9501953125 rounds to 10000.0
       {"(F7.1)", 9999.95f, "10000.0"},
       {"(F12.6)", 1234567.0f, "************"},
       {"(F12.3)", 16777217.0f, "16777216.000"},
       {"(F5.0)", 0.3f, "   0."},
-      {"(F1.0)", 0.3f, "*"},            // "0." needs two characters
-      {"(F2.0)", -0.3f, "0."},          // rounds to zero: no sign
+      {"(F1.0)", 0.3f, "*"},    // "0." needs two characters
+      {"(F2.0)", -0.3f, "0."},  // rounds to zero: no sign
       {"(F5.2)", -0.0001f, "  .00"},
       {"(F5.2)", -0.0f, "  .00"},
       {"(F4.2)", -0.5f, "-.50"},
@@ -67,29 +67,25 @@ TEST(FixedOutput, RoundsTheExactValueHalvesAwayFromZero) {
       {"(F45.0)", 3.4028235e38f, "     340282346638528859811704183484516925440."},
       {"(F10.3)", 1e-30f, "      .000"},
   };
-  for (const Case& c : cases) EXPECT_EQ(written(c.format, {c.value}), std::string(c.expected) + "\n") << c.format << " " << c.value;
+  for (const Case& c : cases)
+    EXPECT_EQ(written(c.format, {c.value}), std::string(c.expected) + "\n")
+        << c.format << " " << c.value;
 }
 
 TEST(ExponentOutput, RoundsAndCarriesIntoTheExponent) {
   const Case cases[] = {
-      {"(E8.1)", 9.6f, "  .1E+02"},
-      {"(E8.1)", 9.4f, "  .9E+01"},
-      {"(E8.1)", 0.95f, "  .9E+00"},     // 0.949999988...
-      {"(E8.1)", 0.96f, "  .1E+01"},
-      {"(E9.2)", 0.125f, "  .13E+00"},
-      {"(E8.1)", -0.05f, " -.5E-01"},
-      {"(E16.7)", 0.0f, "    .0000000E+00"},
-      {"(E16.7)", -0.0f, "    .0000000E+00"},
-      {"(E10.3)", 1e-40f, "  .100E-39"},  // subnormal
-      {"(D12.4)", 1234.5f, "   .1235D+04"},
-      {"(E6.1)", -1.0f, "******"},
-      {"(1PE10.3)", 0.0f, " 0.000E+00"},
-      {"(-1PE10.3)", 1234.5f, "  .012E+05"},
-      {"(3PE10.3)", 1.0f, " 100.0E-02"},
-      {"(5PE10.3)", 1.0f, "**********"},  // k beyond d+1
+      {"(E8.1)", 9.6f, "  .1E+02"},           {"(E8.1)", 9.4f, "  .9E+01"},
+      {"(E8.1)", 0.95f, "  .9E+00"},  // 0.949999988...
+      {"(E8.1)", 0.96f, "  .1E+01"},          {"(E9.2)", 0.125f, "  .13E+00"},
+      {"(E8.1)", -0.05f, " -.5E-01"},         {"(E16.7)", 0.0f, "    .0000000E+00"},
+      {"(E16.7)", -0.0f, "    .0000000E+00"}, {"(E10.3)", 1e-40f, "  .100E-39"},  // subnormal
+      {"(D12.4)", 1234.5f, "   .1235D+04"},   {"(E6.1)", -1.0f, "******"},
+      {"(1PE10.3)", 0.0f, " 0.000E+00"},      {"(-1PE10.3)", 1234.5f, "  .012E+05"},
+      {"(3PE10.3)", 1.0f, " 100.0E-02"},      {"(5PE10.3)", 1.0f, "**********"},  // k beyond d+1
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(written(c.format, {c.value}), std::string(c.expected) + "\n") << c.format << " " << c.value;
+    EXPECT_EQ(written(c.format, {c.value}), std::string(c.expected) + "\n")
+        << c.format << " " << c.value;
   }
 }
 
@@ -108,7 +104,8 @@ TEST(ExponentOutput, LastThreeCharactersAreTheExponent) {
       const std::string field = written(format, {v});
       ASSERT_EQ(field.size(), digits == 1 ? 9u : 13u) << v;
       const std::string tail = field.substr(field.size() - 4, 3);
-      ASSERT_TRUE((tail[0] == '+' || tail[0] == '-') && std::isdigit(tail[1]) && std::isdigit(tail[2]))
+      ASSERT_TRUE((tail[0] == '+' || tail[0] == '-') && std::isdigit(tail[1]) &&
+                  std::isdigit(tail[2]))
           << format << " " << v << " " << field;
       // The exponent puts the mantissa in [0.1, 1), within half a unit of
       // its last digit of the value.
@@ -132,33 +129,41 @@ struct IntCase {
 
 TEST(IntegerOutput, WidthSignAndMinimumDigits) {
   const IntCase cases[] = {
-      {"(I5)", -123, " -123"},   {"(I2)", 100, "**"},       {"(I2)", -10, "**"},
-      {"(I2)", 99, "99"},        {"(I11)", INT32_MIN, "-2147483648"},
+      {"(I5)", -123, " -123"},
+      {"(I2)", 100, "**"},
+      {"(I2)", -10, "**"},
+      {"(I2)", 99, "99"},
+      {"(I11)", INT32_MIN, "-2147483648"},
       {"(I10)", INT32_MIN, "**********"},
-      {"(SP,I4)", 7, "  +7"},    {"(SP,I4)", 0, "  +0"},    {"(I5.3)", -7, " -007"},
-      {"(I3.0)", 0, "   "},      {"(I3.0)", 1, "  1"},
+      {"(SP,I4)", 7, "  +7"},
+      {"(SP,I4)", 0, "  +0"},
+      {"(I5.3)", -7, " -007"},
+      {"(I3.0)", 0, "   "},
+      {"(I3.0)", 1, "  1"},
   };
   for (const IntCase& c : cases) {
-    EXPECT_EQ(written(c.format, {c.value}), std::string(c.expected) + "\n") << c.format << " " << c.value;
+    EXPECT_EQ(written(c.format, {c.value}), std::string(c.expected) + "\n")
+        << c.format << " " << c.value;
   }
 }
 
 TEST(GeneralOutput, FollowsThe1978Rule) {
   const Case cases[] = {
-      {"(G12.4)", 0.0f, "   .0000E+00"},   // zero goes to E editing
+      {"(G12.4)", 0.0f, "   .0000E+00"},  // zero goes to E editing
       {"(G12.4)", 0.09999f, "   .9999E-01"},
-      {"(G12.4)", 0.1f, "   .1000    "},    // 0.1f is just above 0.1
+      {"(G12.4)", 0.1f, "   .1000    "},  // 0.1f is just above 0.1
       {"(G12.4)", 0.5f, "   .5000    "},
       {"(G12.4)", 1.0f, "   1.000    "},
       {"(G12.4)", 9999.0f, "   9999.    "},
       {"(G12.4)", 10000.0f, "   .1000E+05"},
-      {"(G10.4)", 9.9996f, "10.000    "},    // the unrounded magnitude decides
-      {"(2PG12.4)", 5.0f, "   5.000    "},   // no scale factor under F editing
+      {"(G10.4)", 9.9996f, "10.000    "},   // the unrounded magnitude decides
+      {"(2PG12.4)", 5.0f, "   5.000    "},  // no scale factor under F editing
       {"(G12.4E3)", 5.0f, "  5.000     "},
       {"(G12.4E3)", 5e-5f, "  .5000E-004"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(written(c.format, {c.value}), std::string(c.expected) + "\n") << c.format << " " << c.value;
+    EXPECT_EQ(written(c.format, {c.value}), std::string(c.expected) + "\n")
+        << c.format << " " << c.value;
   }
 }
 

@@ -1,9 +1,9 @@
 // Fuzzes the TRELLIS.DRV loader. A file it accepts must encode again to a
 // file that decodes to the same bytes: a driver file that loads once loads
 // every time, and the tools that rewrite driver files lose nothing.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <set>
 #include <span>
 #include <vector>

@@ -42,10 +42,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   for (int k = 0; k < 4; ++k) {
     std::memset(&texts[k], kGuard, sizeof texts[k]);
     switch ((selector >> (2 * k)) & 3) {
-      case 0: items.emplace_back(&ints[k]); break;
-      case 1: items.emplace_back(&reals[k]); break;
-      case 2: items.emplace_back(TextRef{texts[k].text, 6}); break;
-      default: items.emplace_back(TextRef{texts[k].text, sizeof texts[k].text}); break;
+      case 0:
+        items.emplace_back(&ints[k]);
+        break;
+      case 1:
+        items.emplace_back(&reals[k]);
+        break;
+      case 2:
+        items.emplace_back(TextRef{texts[k].text, 6});
+        break;
+      default:
+        items.emplace_back(TextRef{texts[k].text, sizeof texts[k].text});
+        break;
     }
   }
 
@@ -55,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (freeRead(items, source) != ReadStatus::ok) break;
     // Every read starts with a new record: a source that stops moving would
     // make the caller's loop endless.
-    if (source.consumed() == lastConsumed) fuzz::propertyFailed("freeRead succeeded without a record");
+    if (source.consumed() == lastConsumed)
+      fuzz::propertyFailed("freeRead succeeded without a record");
     lastConsumed = source.consumed();
   }
   for (int k = 0; k < 4; ++k) {

@@ -52,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     at += record.byteLength();
     if (at > file.size()) fuzz::propertyFailed("a record reaches past the end of the file");
   }
-  if (decoded.ended != (!decoded.records.empty() &&
-                        decoded.records.back().kind == PlotRecordKind::end)) {
+  if (decoded.ended !=
+      (!decoded.records.empty() && decoded.records.back().kind == PlotRecordKind::end)) {
     fuzz::propertyFailed("ended disagrees with the last record");
   }
   if (!decoded.error && !decoded.ended && at != file.size()) {

@@ -29,7 +29,8 @@ const std::vector<DataFile>& sessionDataFiles() {
     std::vector<DataFile> f;
     f.push_back({"good.dat", pairs(60, 1.0f, 0.5f, 2.0f, 1.25f)});
     f.push_back({"COLS.DAT", "1 10 100 1000\n2 20 200 2000\n3 30 300 3000\n4 40 400 4000\n"});
-    f.push_back({"fixed.dat", "     1.000     2.000\n     2.000     4.500\n     3.000     9.000\n"});
+    f.push_back(
+        {"fixed.dat", "     1.000     2.000\n     2.000     4.500\n     3.000     9.000\n"});
     f.push_back({"bad.dat", "1 2\n3 4\n5 six\n7 8\n"});
     f.push_back({"one.dat", "5 5\n"});
     f.push_back({"same.dat", "3 1\n3 2\n3 3\n3 4\n"});
@@ -86,11 +87,11 @@ void AnswerGenerator::answer(std::string valid) {
 std::string AnswerGenerator::hostile() {
   switch (below(7)) {
     case 0:  // a number out of range
-      return pick({"-1", "0", "13", "21", "99", "-99999", "2147483648", "1E38", "-3.5E38",
-                   "1E39", "1E-45", "999", "-0", "100000"});
+      return pick({"-1", "0", "13", "21", "99", "-99999", "2147483648", "1E38", "-3.5E38", "1E39",
+                   "1E-45", "999", "-0", "100000"});
     case 1:  // letters where a number belongs, and other words
-      return pick({"abc", "Y", "N", "x", "1.5.6", "--1", "1,2,3", "'text'", "3*", "/", ",,",
-                   "1e", ".", "+", "COL", "(I5", "(F10.3,F10.3)", "*"});
+      return pick({"abc", "Y", "N", "x", "1.5.6", "--1", "1,2,3", "'text'", "3*", "/", ",,", "1e",
+                   ".", "+", "COL", "(I5", "(F10.3,F10.3)", "*"});
     case 2: {  // a very long line
       const std::size_t length = chance(10) ? 70000 : 128 + below(2000);
       std::string line(length, "9A 1.5,"[below(7)]);
@@ -136,7 +137,8 @@ void AnswerGenerator::graph(bool changing) {
   const int type = 1 + static_cast<int>(below(12));
   answer(std::to_string(type));
   const int titles = rightAxis(type) ? 5 : 4;
-  for (int t = 0; t < titles; ++t) title(changing, {"Main title", "", "T", std::string(60, 'W'), "Pressure (kPa)", "x"});
+  for (int t = 0; t < titles; ++t)
+    title(changing, {"Main title", "", "T", std::string(60, 'W'), "Pressure (kPa)", "x"});
   const int sets = chance(5) ? 11 : static_cast<int>(below(4));
   answer(std::to_string(sets));
   bool legend = false;
@@ -163,8 +165,9 @@ void AnswerGenerator::dataSet(int graphType) {
   // Files that read as data, and files that bring the dialogue's refusals
   // or a stop (a bad value, too many pairs, values a log axis cannot take,
   // equal x values under a spline).
-  std::string name = risky() ? pick({"bad.dat", "empty.dat", "neg.dat", "many.dat", "huge.dat", "same.dat"})
-                             : pick({"good.dat", "COLS.DAT", "fixed.dat", "one.dat", "dos.dat"});
+  std::string name =
+      risky() ? pick({"bad.dat", "empty.dat", "neg.dat", "many.dat", "huge.dat", "same.dat"})
+              : pick({"good.dat", "COLS.DAT", "fixed.dat", "one.dat", "dos.dat"});
   if (chance(20)) name = name.substr(0, name.find('.'));  // ".DAT" is added
   // A file that does not open: the name is asked again.
   if (risky()) answer(pick({"missing", "nothere.dat", ".DAT", "", "COLS.DAT/"}));
@@ -172,13 +175,16 @@ void AnswerGenerator::dataSet(int graphType) {
   if (rightAxis(graphType)) answer(risky() ? pick({"x", "", "?"}) : pick({"L", "R", "l", "r"}));
   // A user format only for the file written in its columns.
   const bool fixedColumns = name.starts_with("fixed");
-  const std::string kind = risky() ? pick({"", "Q", "s", "c"}) : fixedColumns ? pick({"S", "F"}) : pick({"F", "C", "f"});
+  const std::string kind = risky()        ? pick({"", "Q", "s", "c"})
+                           : fixedColumns ? pick({"S", "F"})
+                                          : pick({"F", "C", "f"});
   answer(kind);
   if (kind == "C" || kind == "c") {
     answer(risky() ? pick({"1 1", "0,5", "1", "99,98", "a,b"}) : pick({"1,2", "2 4", "3,1"}));
   }
   if (kind == "S" || kind == "s") {
-    answer(risky() ? pick({"(I5", "(A5)", "()", "(5X,F5.1)", "(2F10.0)", "(T11,F10.3,T1,F10.3)", "(2E12.4)"})
+    answer(risky() ? pick({"(I5", "(A5)", "()", "(5X,F5.1)", "(2F10.0)", "(T11,F10.3,T1,F10.3)",
+                           "(2E12.4)"})
                    : pick({"(2F10.3)", "(F10.3,F10.3)", "(BN,2F10.3)"}));
   }
   answer(yesNo());  // x before y?
@@ -212,7 +218,7 @@ bool AnswerGenerator::method() {
 }
 
 void AnswerGenerator::linearAxis(bool gridAsked) {
-  if (risky()) {  // limits of any kind, equal or against the reversal included
+  if (risky()) {      // limits of any kind, equal or against the reversal included
     answer(yesNo());  // reversed?
     answer(real());
     answer(real());
@@ -226,15 +232,15 @@ void AnswerGenerator::linearAxis(bool gridAsked) {
     answer(pick({"-100", "0", "0.5"}));
   }
   if (gridAsked) answer(yesNo());
-  answer(chance(70) ? "" : number(1, 12));  // labelled divisions
-  answer(chance(70) ? "" : number(1, 10));  // ticks per division
+  answer(chance(70) ? "" : number(1, 12));                       // labelled divisions
+  answer(chance(70) ? "" : number(1, 10));                       // ticks per division
   answer(chance(70) ? "" : pick({"-1", "0", "2", "999", "5"}));  // decimals
 }
 
 void AnswerGenerator::logAxis(bool gridAsked) {
-  answer(yesNo());                        // reversed?
-  answer(risky() ? number(-5, 5) : "");   // first power of ten
-  answer(risky() ? number(1, 10) : "");   // decades
+  answer(yesNo());                       // reversed?
+  answer(risky() ? number(-5, 5) : "");  // first power of ten
+  answer(risky() ? number(1, 10) : "");  // decades
   if (!gridAsked) return;
   const std::string grid = yesNo();
   answer(grid);                                     // grid lines?

@@ -38,11 +38,16 @@ class AnswerGenerator {
   // An answer the dialogue refuses or that leads to a stop, though it is of
   // the right kind: never in a session without hostile answers.
   bool risky() { return hostilePercent_ > 0 && chance(30); }
-  std::string pick(const std::vector<std::string>& choices) { return choices[below(static_cast<std::uint32_t>(choices.size()))]; }
+  std::string pick(const std::vector<std::string>& choices) {
+    return choices[below(static_cast<std::uint32_t>(choices.size()))];
+  }
 
   void answer(std::string valid);
   std::string hostile();
-  std::string number(int low, int high) { return std::to_string(low + static_cast<int>(below(static_cast<std::uint32_t>(high - low + 1)))); }
+  std::string number(int low, int high) {
+    return std::to_string(low +
+                          static_cast<int>(below(static_cast<std::uint32_t>(high - low + 1))));
+  }
   std::string real();
   std::string yesNo() { return pick({"Y", "N", "y", "n", ""}); }
 

@@ -3,11 +3,11 @@
 // goes away or goes bad between the dialogue and the plot, and driver files
 // that cannot be read or are cut short.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <ostream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "sandbox_run.h"
@@ -69,7 +69,8 @@ TEST_F(FileSystemFaults, AFullDiskUnderThePlotFileStopsWithoutClaimingSuccess) {
   const SandboxRun run = runSandboxed(dir.path(), lines(answers), kTimeLimit);
   ASSERT_FALSE(run.timedOut);
   EXPECT_NE(run.exitStatus, 0);
-  EXPECT_NE(run.err.find("OUT.PLT"), std::string::npos) << "the message names the file: " << run.err;
+  EXPECT_NE(run.err.find("OUT.PLT"), std::string::npos)
+      << "the message names the file: " << run.err;
   EXPECT_NE(run.err.find(kStop), std::string::npos) << run.err;
   EXPECT_EQ(run.out.find("Your plot files have been created."), std::string::npos) << run.out;
   EXPECT_TRUE(fs::is_symlink(dir.file("OUT.PLT"))) << "the link is written through, not replaced";
@@ -83,7 +84,9 @@ TEST_F(FileSystemFaults, AFolderOrAMissingFileAsDataFileIsAskedForAgain) {
   const SandboxRun run = runSandboxed(dir.path(), lines(answers), kTimeLimit);
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
   std::size_t refusals = 0;
-  for (std::size_t at = 0; (at = run.out.find("Error opening input file. Try again...", at)) != std::string::npos; ++at) {
+  for (std::size_t at = 0;
+       (at = run.out.find("Error opening input file. Try again...", at)) != std::string::npos;
+       ++at) {
     ++refusals;
   }
   EXPECT_EQ(refusals, 2u) << run.out;
@@ -126,17 +129,18 @@ TEST_P(DataFileChangesBeforeThePlot, StopsAndLeavesThePlotFileIncomplete) {
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, DataFileChangesBeforeThePlot,
-    ::testing::Values(
-        LateChange{"Removed", [](const TempDir& d) { fs::remove(d.file("good.dat")); },
-                   "Error opening input file number"},
-        LateChange{"ReplacedByAFolder",
-                   [](const TempDir& d) {
-                     fs::remove(d.file("good.dat"));
-                     fs::create_directory(d.file("good.dat"));
-                   },
-                   "Error opening input file number"},
-        LateChange{"SpoiltWithLetters", [](const TempDir& d) { d.write("good.dat", "1 2\nthree four\n"); },
-                   "FATAL ERROR (PLOT)- Data format error in input data file!"}),
+    ::testing::Values(LateChange{"Removed",
+                                 [](const TempDir& d) { fs::remove(d.file("good.dat")); },
+                                 "Error opening input file number"},
+                      LateChange{"ReplacedByAFolder",
+                                 [](const TempDir& d) {
+                                   fs::remove(d.file("good.dat"));
+                                   fs::create_directory(d.file("good.dat"));
+                                 },
+                                 "Error opening input file number"},
+                      LateChange{"SpoiltWithLetters",
+                                 [](const TempDir& d) { d.write("good.dat", "1 2\nthree four\n"); },
+                                 "FATAL ERROR (PLOT)- Data format error in input data file!"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Driver files the program cannot use: it says so and stops before any
@@ -148,7 +152,8 @@ struct BadDriver {
 };
 void PrintTo(const BadDriver& driver, std::ostream* os) { *os << driver.name; }
 
-class UnusableDriverFile : public FileSystemFaults, public ::testing::WithParamInterface<BadDriver> {};
+class UnusableDriverFile : public FileSystemFaults,
+                           public ::testing::WithParamInterface<BadDriver> {};
 
 TEST_P(UnusableDriverFile, StopsBeforeAnyPlotFile) {
   const BadDriver& bad = GetParam();
@@ -164,7 +169,9 @@ TEST_P(UnusableDriverFile, StopsBeforeAnyPlotFile) {
   }
 }
 
-std::vector<std::uint8_t> driverBytes() { return testing::deviceFileBytes(testing::testDeviceProfile()); }
+std::vector<std::uint8_t> driverBytes() {
+  return testing::deviceFileBytes(testing::testDeviceProfile());
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Drivers, UnusableDriverFile,
@@ -207,7 +214,8 @@ TEST_F(FileSystemFaults, ADriverFileWithoutReadPermissionIsNotRead) {
   const SandboxRun run = runSandboxed(dir.path(), "\n", kTimeLimit);
   fs::permissions(dir.file("TRELLIS.DRV"), fs::perms::owner_all);
   EXPECT_NE(run.exitStatus, 0);
-  EXPECT_NE(run.out.find("ERROR (INIPLT)- Cannot open \"TRELLIS.DRV\""), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("ERROR (INIPLT)- Cannot open \"TRELLIS.DRV\""), std::string::npos)
+      << run.out;
   EXPECT_NE(run.err.find(kStop), std::string::npos) << run.err;
 }
 

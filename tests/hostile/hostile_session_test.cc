@@ -8,8 +8,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -32,7 +32,9 @@ constexpr std::uint32_t kSeed = 20261222;
 // TRELLIS_HOSTILE_SEED=7. Without them every run checks the same sessions.
 std::uint32_t fromEnvironment(const char* name, std::uint32_t otherwise) {
   const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0' ? static_cast<std::uint32_t>(std::strtoul(value, nullptr, 10)) : otherwise;
+  return value != nullptr && *value != '\0'
+             ? static_cast<std::uint32_t>(std::strtoul(value, nullptr, 10))
+             : otherwise;
 }
 constexpr std::chrono::milliseconds kTimeLimit{15000};
 const std::string kEndRecord("\x00\x00\x80\x3F\x00\x00\x80\x3F\x00\x00\x00\x00", 12);
@@ -84,8 +86,8 @@ std::string printable(std::string_view text, std::size_t limit = 400) {
 
 // What went wrong in one session, empty when all properties held.
 struct Outcomes {
-  int normal = 0;      // exit 0
-  int stopped = 0;     // the stop message
+  int normal = 0;   // exit 0
+  int stopped = 0;  // the stop message
   int completePlots = 0;
 };
 
@@ -100,7 +102,8 @@ std::vector<std::string> checkSession(const GeneratedSession& session, const Tem
     faults.push_back("did not end within the time limit");
   } else if (run.signal != 0) {
     faults.push_back("killed by signal " + std::to_string(run.signal));
-  } else if (run.exitStatus != 0 && run.err.find("Stop - Program terminated.") == std::string::npos) {
+  } else if (run.exitStatus != 0 &&
+             run.err.find("Stop - Program terminated.") == std::string::npos) {
     faults.push_back("exit " + std::to_string(run.exitStatus) + " without the stop message");
   }
   const bool normalEnd = !run.timedOut && run.signal == 0 && run.exitStatus == 0;
@@ -126,13 +129,16 @@ std::vector<std::string> checkSession(const GeneratedSession& session, const Tem
       plotFiles.push_back(path);
     }
   }
-  if (normalEnd && after.contains(kScratch)) faults.push_back("the scratch file is left after a normal end");
+  if (normalEnd && after.contains(kScratch))
+    faults.push_back("the scratch file is left after a normal end");
 
   normalEnd ? ++outcomes.normal : ++outcomes.stopped;
-  for (const std::string& path : plotFiles) outcomes.completePlots += endsWithEndRecord(after.at(path));
+  for (const std::string& path : plotFiles)
+    outcomes.completePlots += endsWithEndRecord(after.at(path));
   if (normalEnd) {
     for (const std::string& path : plotFiles) {
-      if (!endsWithEndRecord(after.at(path))) faults.push_back(printable(path) + " has no end record");
+      if (!endsWithEndRecord(after.at(path)))
+        faults.push_back(printable(path) + " has no end record");
     }
   } else if (run.err.find("TRELLIS.AUT") == std::string::npos) {
     // A stop that is not the replay file running out comes while a plot
@@ -147,9 +153,11 @@ std::vector<std::string> checkSession(const GeneratedSession& session, const Tem
       incomplete = incomplete || !endsWithEndRecord(after.at(path));
     }
     for (const auto& [path, entry] : after) {
-      if (entry.kind == 'f' && entry.contents.empty() && named.contains(path)) candidates = incomplete = true;
+      if (entry.kind == 'f' && entry.contents.empty() && named.contains(path))
+        candidates = incomplete = true;
     }
-    if (candidates && !incomplete) faults.push_back("every plot file has its end record after the stop");
+    if (candidates && !incomplete)
+      faults.push_back("every plot file has its end record after the stop");
   }
   if (!faults.empty()) {
     faults.push_back("stderr: " + printable(run.err));

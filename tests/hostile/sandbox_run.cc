@@ -1,15 +1,16 @@
 #include "sandbox_run.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <poll.h>
 #include <stdexcept>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "support/session_e2e.h"
 
@@ -86,7 +87,8 @@ SandboxRun runSandboxed(const std::string& folder, std::string_view keyboard,
       ::kill(pid, SIGKILL);
       break;
     }
-    pollfd fds[3] = {{fromOut, POLLIN, 0}, {fromErr, POLLIN, 0},
+    pollfd fds[3] = {{fromOut, POLLIN, 0},
+                     {fromErr, POLLIN, 0},
                      {toChild, static_cast<short>(pending.empty() ? 0 : POLLOUT), 0}};
     const int ready = ::poll(fds, 3, static_cast<int>(std::min<long long>(left.count(), 100)));
     if (ready < 0 && errno != EINTR) break;

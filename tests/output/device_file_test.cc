@@ -77,8 +77,7 @@ TEST(DeviceFileTest, ValuesAreLittleEndianAndTheDescriptionIsFortyBytes) {
   image.profile.symbolSize = 1.0f;
   image.profile.monitorType = 258;
   const Bytes b = encodeDeviceFile(image);
-  EXPECT_EQ(std::string(b.begin(), b.begin() + 40),
-            "Letter plotter                          ");
+  EXPECT_EQ(std::string(b.begin(), b.begin() + 40), "Letter plotter                          ");
   EXPECT_EQ((Bytes{b[77], b[78], b[79], b[80]}), (Bytes{0x00, 0x00, 0x80, 0x3F}));
   EXPECT_EQ((Bytes{b[49], b[50], b[51], b[52]}), (Bytes{0x02, 0x01, 0x00, 0x00}));
 }
@@ -97,9 +96,9 @@ TEST(DeviceFileTest, FieldTableCoversEveryValueOfTheFixedPart) {
 
 TEST(DeviceFileTest, FontEntriesInAnyOrderFillTheirGlyphs) {
   // 'B' before 'A'; the glyph of 'A' has a move, a draw and a negative coordinate (175 = -81).
-  const Bytes b = fileWith({66, 1, 1, 2, 3,                       //
-                            65, 3, 0, 0, 3, 15, 30, 2, 175, 174, 2,  //
-                            40, 0,                                   //
+  const Bytes b = fileWith({66,  1, 1, 2, 3,                          //
+                            65,  3, 0, 0, 3, 15, 30, 2, 175, 174, 2,  //
+                            40,  0,                                   //
                             185, 1, 0, 0, 3});
   const DeviceFileDecoded d = decodeDeviceFile(b);
   ASSERT_TRUE(d.image);
@@ -138,7 +137,8 @@ TEST(DeviceFileTest, RefusedFilesNameTheOffsetAndTheProblem) {
   count53.insert(count53.end(), {185, 0});
   const std::vector<Case> cases = {
       {"empty", fixed(0), 0, "file ends inside the 533-byte fixed part (description)"},
-      {"in group 1", fixed(45), 45, "file ends inside the 533-byte fixed part (reserved bytes 40 to 48 of group 1)"},
+      {"in group 1", fixed(45), 45,
+       "file ends inside the 533-byte fixed part (reserved bytes 40 to 48 of group 1)"},
       {"in group 2", fixed(60), 60,
        "file ends inside the 533-byte fixed part (group 2, drawCode at byte 57)"},
       {"in group 6", fixed(470), 470,

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <algorithm>
+#include <bit>
 #include <functional>
 #include <limits>
 #include <string>
@@ -80,9 +80,9 @@ class TrickleSource final : public ByteSource {
 
 TEST(PlotFileReader, AbcTextRecordHasTheDocumentedBytes) {
   const Bytes abc = written([](PlotFileWriter& w) { w.writeText(1.0f, 2.0f, 4, 0.15f, 0, "ABC"); });
-  const Bytes expected = {0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0x40, 0x04, 0x00, 0x00, 0x00,
-                          0x9A, 0x99, 0x19, 0x3E, 0x00, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00,
-                          'A',  'B',  'C'};
+  const Bytes expected = {0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0x40, 0x04,
+                          0x00, 0x00, 0x00, 0x9A, 0x99, 0x19, 0x3E, 0x00, 0x00,
+                          0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 'A',  'B',  'C'};
   EXPECT_EQ(abc, expected);
 }
 
@@ -94,7 +94,8 @@ struct RoundTrip {
 
 TEST(PlotFileReader, DecodesWhatTheWriterWrote) {
   const RoundTrip cases[] = {
-      {"end record only", [](PlotFileWriter& w) { w.writeEnd(); },
+      {"end record only",
+       [](PlotFileWriter& w) { w.writeEnd(); },
        {{PlotRecordKind::end, 0, 1.0f, 1.0f, 0, 0, 0, ""}}},
       {"ABC text",
        [](PlotFileWriter& w) {
@@ -155,8 +156,8 @@ TEST(PlotFileReader, DecodesWhatTheWriterWrote) {
 
 TEST(PlotFileReader, DirectionIsHorizontalOnlyWhenAllFourBytesAreZero) {
   const std::uint32_t minusZero = std::bit_cast<std::uint32_t>(-0.0f);
-  const Bytes bytes = cat({textHeader(1, 1, 0.1f, 0, 1), {'x'}, textHeader(1, 1, 0.1f, minusZero, 1),
-                           {'y'}, kEnd});
+  const Bytes bytes =
+      cat({textHeader(1, 1, 0.1f, 0, 1), {'x'}, textHeader(1, 1, 0.1f, minusZero, 1), {'y'}, kEnd});
   const DecodedPlotFile got = decode(bytes);
   ASSERT_EQ(got.records.size(), 3u);
   EXPECT_TRUE(got.records[0].horizontal());
@@ -191,8 +192,10 @@ TEST(PlotFileReader, ReportsDamageWithTheOffsetOfTheRecord) {
        "text record: count 40 runs past the end of the file (2 bytes left)"},
       {"huge text count", cat({textHeader(1, 1, 0.1f, 0, 0x7FFFFFFF), kEnd}), 0, 0,
        "text record: count 2147483647 runs past the end of the file (12 bytes left)"},
-      {"nan x", cat({move, pointRecord(nan, 1, kCodes.draw), kEnd}), 1, 12, "draw record: x is nan"},
-      {"infinite y", cat({pointRecord(1, -inf, kCodes.move), kEnd}), 0, 0, "move record: y is -inf"},
+      {"nan x", cat({move, pointRecord(nan, 1, kCodes.draw), kEnd}), 1, 12,
+       "draw record: x is nan"},
+      {"infinite y", cat({pointRecord(1, -inf, kCodes.move), kEnd}), 0, 0,
+       "move record: y is -inf"},
       {"infinite text size", cat({textHeader(1, 1, inf, 0, 1), {'a'}, kEnd}), 0, 0,
        "text record: size is inf"},
   };
@@ -253,11 +256,17 @@ Bytes textWithCode(std::uint32_t code) {
 
 TEST(PlotFileReader, CoincidingCodesResolveTextThenDrawThenMove) {
   const Coinciding cases[] = {
-      {"draw and move share", {5, 5, 4}, cat({pointRecord(1, 1, 5), kEnd}),
+      {"draw and move share",
+       {5, 5, 4},
+       cat({pointRecord(1, 1, 5), kEnd}),
        {PlotRecordKind::draw, PlotRecordKind::end}},
-      {"text and move share", {5, 2, 5}, cat({textWithCode(5), kEnd}),
+      {"text and move share",
+       {5, 2, 5},
+       cat({textWithCode(5), kEnd}),
        {PlotRecordKind::text, PlotRecordKind::end}},
-      {"all three share", {5, 5, 5}, cat({textWithCode(5), kEnd}),
+      {"all three share",
+       {5, 5, 5},
+       cat({textWithCode(5), kEnd}),
        {PlotRecordKind::text, PlotRecordKind::end}},
   };
   for (const Coinciding& c : cases) {
@@ -301,7 +310,8 @@ TEST(PlotFileReader, LargeFileArrivingInSmallPiecesDecodesWhole) {
     for (int i = 0; i < 12000; ++i) {
       const float v = static_cast<float>(i) * 0.001f;
       if (i % 3 == 2) {
-        const std::string chars(static_cast<std::size_t>(1 + i % 7), static_cast<char>(175 + i % 11));
+        const std::string chars(static_cast<std::size_t>(1 + i % 7),
+                                static_cast<char>(175 + i % 11));
         w.writeText(v, v, 4, 0.1f, 0, chars);
       } else {
         w.writePoint(v, -v, i % 3 == 0 ? 3u : 2u);

@@ -100,9 +100,11 @@ TEST(ScreenLine, FarOffEndsNeverWrapOntoTheScreen) {
 
   // A diagonal from far above-left to far below-right crosses the screen on
   // its own diagonal.
-  const PixelList diagonal = clippedLine(-1000000000, -1000000000, 1000000000, 1000000000, 640, 200);
+  const PixelList diagonal =
+      clippedLine(-1000000000, -1000000000, 1000000000, 1000000000, 640, 200);
   ASSERT_EQ(diagonal.size(), 200u);
-  for (std::int32_t k = 0; k < 200; ++k) EXPECT_EQ(diagonal[static_cast<std::size_t>(k)], std::make_pair(k, k));
+  for (std::int32_t k = 0; k < 200; ++k)
+    EXPECT_EQ(diagonal[static_cast<std::size_t>(k)], std::make_pair(k, k));
 
   // The same stepping as a short line whose ends lie just off the screen.
   EXPECT_EQ(clippedLine(kMax - 10, 3, kMin + 10, 3, 640, 200).size(), 640u);
@@ -116,10 +118,14 @@ struct ModeCase {
 
 TEST(Framebuffer, ModesAndTheirExtents) {
   const ModeCase cases[] = {
-      {6, AdapterMode::twoColour, 640, 200},      {16, AdapterMode::sixteenColour, 640, 350},
-      {64, AdapterMode::sixteenColour, 640, 400}, {72, AdapterMode::twoColour, 640, 400},
-      {1, AdapterMode::herculesGraphics, 720, 348}, {0, AdapterMode::herculesText, 0, 0},
-      {-3, AdapterMode::herculesText, 0, 0},      {2, AdapterMode::text, 0, 0},
+      {6, AdapterMode::twoColour, 640, 200},
+      {16, AdapterMode::sixteenColour, 640, 350},
+      {64, AdapterMode::sixteenColour, 640, 400},
+      {72, AdapterMode::twoColour, 640, 400},
+      {1, AdapterMode::herculesGraphics, 720, 348},
+      {0, AdapterMode::herculesText, 0, 0},
+      {-3, AdapterMode::herculesText, 0, 0},
+      {2, AdapterMode::text, 0, 0},
       {7, AdapterMode::text, 0, 0},
   };
   Framebuffer fb;
@@ -138,7 +144,8 @@ TEST(Framebuffer, PixelsOutsideTheExtentAreIgnored) {
     Framebuffer fb;
     fb.setMode(mode);
     const std::int32_t w = fb.width(), h = fb.height();
-    for (const auto& [c, r] : PixelList{{-1, 0}, {0, -1}, {w, 0}, {0, h}, {w + 65536, 0}, {65536, 65536}}) {
+    for (const auto& [c, r] :
+         PixelList{{-1, 0}, {0, -1}, {w, 0}, {0, h}, {w + 65536, 0}, {65536, 65536}}) {
       fb.setPixel(c, r, 15, 0);
     }
     fb.setPixel(w - 1, h - 1, 15, 0);
@@ -157,7 +164,7 @@ TEST(Framebuffer, HerculesPageLayout) {
     std::uint8_t mask;
   };
   const Case cases[] = {
-      {9, 5, 8192 + 90 + 1, 0x40},   // bank 1, row 1 of the bank, byte 1, bit 6
+      {9, 5, 8192 + 90 + 1, 0x40},  // bank 1, row 1 of the bank, byte 1, bit 6
       {0, 0, 0, 0x80},
       {7, 0, 0, 0x01},
       {0, 3, 3 * 8192, 0x80},
@@ -179,10 +186,10 @@ TEST(Framebuffer, HerculesPageLayout) {
 TEST(Framebuffer, HerculesOnlySetsBitsAndClipsToItsPage) {
   Framebuffer fb;
   fb.setMode(1);
-  fb.drawLine(0, 0, 7, 0, 1, 1);   // byte 0 all lit
-  fb.setPixel(3, 0, 0, 1);         // setting again changes nothing
-  fb.setPixel(720, 0, 1, 1);       // beyond the 90 bytes of a row
-  fb.setPixel(0, 348, 1, 1);       // beyond the last row
+  fb.drawLine(0, 0, 7, 0, 1, 1);          // byte 0 all lit
+  fb.setPixel(3, 0, 0, 1);                // setting again changes nothing
+  fb.setPixel(720, 0, 1, 1);              // beyond the 90 bytes of a row
+  fb.setPixel(0, 348, 1, 1);              // beyond the last row
   fb.drawLine(-5000, 2, 70000, 2, 1, 1);  // row 2 across, not wrapped
   const auto& page = fb.herculesPage();
   EXPECT_EQ(page[0], 0xFF);
@@ -201,10 +208,9 @@ TEST(Framebuffer, ColoursAsTheyAreShown) {
     int shown;
   };
   const Case cases[] = {
-      {16, 15, 15, 15}, {16, 2, 2, 2},   {16, 7, 7, 7},   {16, 17, 17, 1},
-      {16, 22, 22, 6},  {64, 12, 12, 12}, {16, 0x10F, 0x0F, 15},  // the low byte reaches memory
-      {6, 1, 1, 15},    {6, 7, 7, 15},   {6, 2, 2, 0},    {72, 1, 1, 15},
-      {72, 0, 0, 0},
+      {16, 15, 15, 15}, {16, 2, 2, 2},         {16, 7, 7, 7}, {16, 17, 17, 1}, {16, 22, 22, 6},
+      {64, 12, 12, 12}, {16, 0x10F, 0x0F, 15},  // the low byte reaches memory
+      {6, 1, 1, 15},    {6, 7, 7, 15},         {6, 2, 2, 0},  {72, 1, 1, 15},  {72, 0, 0, 0},
   };
   for (const Case& c : cases) {
     Framebuffer fb;

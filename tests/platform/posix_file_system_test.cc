@@ -30,9 +30,9 @@ TEST(PosixFileSystem, ExistingFilesAreFoundWhateverTheCaseOfTheirLastName) {
     bool found;
   };
   const Case cases[] = {
-      {dir.file("TRELLIS.AUT"), true}, {dir.file("trellis.aut"), true},
+      {dir.file("TRELLIS.AUT"), true},  {dir.file("trellis.aut"), true},
       {dir.file("Sub/DATA.DAT"), true}, {dir.file("SUB/DATA.DAT"), false},  // only the last name
-      {dir.file("MISSING.DAT"), false}, {dir.file("Sub"), false},          // a folder is no file
+      {dir.file("MISSING.DAT"), false}, {dir.file("Sub"), false},           // a folder is no file
   };
   for (const Case& c : cases) {
     EXPECT_EQ(files.openText(c.asked) != nullptr, c.found) << c.asked;
@@ -49,8 +49,10 @@ TEST(PosixFileSystem, DosTextReadsAsItsText) {
   };
   const Case cases[] = {
       {"1 2\r\n3 4\r\n\x1a", {"1 2", "3 4"}},
-      {"a\n\nb", {"a", "", "b"}},         // a last line without its end still counts
-      {"a\r\nb\x1a" "garbage\n", {"a", "b"}},
+      {"a\n\nb", {"a", "", "b"}},  // a last line without its end still counts
+      {"a\r\nb\x1a"
+       "garbage\n",
+       {"a", "b"}},
       {"\x1a", {}},
       {"", {}},
   };

@@ -54,13 +54,13 @@ TEST(EmulatedScreen, PreviewLifecycleReachesTheDisplay) {
     screen.setVideoMode(2);
     screen.waitForKey();  // in text mode: nothing shown, nothing waited for
     screen.setVideoMode(6);
-    screen.setVideoMode(16);  // one graphics mode to another reopens
+    screen.setVideoMode(16);                                // one graphics mode to another reopens
     EXPECT_EQ(screen.framebuffer().storedColour(1, 1), 0);  // and clears
   }  // an open display is closed on the way out
   EXPECT_EQ(chosen, 1);
-  const std::vector<std::string> expected = {"open 640x350 DEMO.PLT", "show 4", "wait", "close",
-                                             "open 640x200 DEMO.PLT", "close",
-                                             "open 640x350 DEMO.PLT", "close"};
+  const std::vector<std::string> expected = {
+      "open 640x350 DEMO.PLT", "show 4", "wait", "close", "open 640x200 DEMO.PLT", "close",
+      "open 640x350 DEMO.PLT", "close"};
   EXPECT_EQ(log, expected);
 }
 
@@ -81,11 +81,15 @@ TEST(PreviewScaling, PageToPixel) {
     std::int32_t column, row;
   };
   const Case cases[] = {
-      {640, 200, 8.5f, 11.0f, 639, 1}, {640, 200, 0.0f, 0.0f, 0, 200},
-      {640, 350, 8.5f, 11.0f, 639, 1}, {640, 400, 0.0f, 11.0f, 0, 1},
-      {719, 347, 8.5f, 11.0f, 718, 1}, {719, 347, 0.0f, 0.0f, 0, 347},
+      {640, 200, 8.5f, 11.0f, 639, 1},
+      {640, 200, 0.0f, 0.0f, 0, 200},
+      {640, 350, 8.5f, 11.0f, 639, 1},
+      {640, 400, 0.0f, 11.0f, 0, 1},
+      {719, 347, 8.5f, 11.0f, 718, 1},
+      {719, 347, 0.0f, 0.0f, 0, 347},
       // Truncation toward zero on both sides of the page's edges.
-      {640, 200, 4.25f, 5.5f, 319, 101}, {640, 200, -0.01f, -0.01f, 0, 200},
+      {640, 200, 4.25f, 5.5f, 319, 101},
+      {640, 200, -0.01f, -0.01f, 0, 200},
       {640, 200, -0.1f, 11.5f, -7, -8},
   };
   for (const Case& c : cases) {
@@ -129,7 +133,10 @@ class PreviewText : public ::testing::Test {
 
 TEST_F(PreviewText, HorizontalCharactersAdvanceOneSizeEach) {
   // Code 31 and 186 lie outside the font: nothing drawn, but they advance.
-  previewText(*fake, 1.0f, 2.0f, 0.5f, 0, "A\x1f" "A\xba", 9);
+  previewText(*fake, 1.0f, 2.0f, 0.5f, 0,
+              "A\x1f"
+              "A\xba",
+              9);
   const std::vector<std::array<std::int32_t, 4>> expected = {
       {100, 901, 150, 901}, {150, 851, 100, 851}, {100, 851, 100, 951},
       {200, 901, 250, 901}, {250, 851, 200, 851}, {200, 851, 200, 951}};
@@ -184,7 +191,7 @@ TEST(PreviewLine, FarOffEndsShowOnlyTheirVisiblePart) {
   session.device.screenHeight = 200;
   session.device.monitorType = 2;
   screen.setVideoMode(6);
-  previewLine(session, 4.25f, 5.5f, 1.0e30f, 5.5f, 1);    // to the right, off any screen
+  previewLine(session, 4.25f, 5.5f, 1.0e30f, 5.5f, 1);   // to the right, off any screen
   previewLine(session, 4.25f, 5.5f, 4.25f, -3.0e9f, 1);  // straight down, far below
   int lit = 0;
   for (std::int32_t r = 0; r < 200; ++r) {
@@ -215,7 +222,8 @@ TEST(PreviewLine, FarOffEndsKeepTheLinesDirection) {
   for (std::int32_t c = 319; c < 640; c += 40) {
     const auto row = static_cast<std::int32_t>(std::lround(101.0 - (c - 319) * slope));
     bool near = false;
-    for (std::int32_t r = row - 2; r <= row + 2; ++r) near |= screen.framebuffer().shownColour(c, r) != 0;
+    for (std::int32_t r = row - 2; r <= row + 2; ++r)
+      near |= screen.framebuffer().shownColour(c, r) != 0;
     EXPECT_TRUE(near) << "column " << c << " near row " << row;
   }
 }
@@ -249,13 +257,13 @@ TEST(PreviewScreen, NeitherDisplayNorTerminalWritesOneLineAndGoesOn) {
   testing::FakeConsole console;
   int windowsAsked = 0;
   {
-    std::unique_ptr<Screen> screen = makePreviewScreen(
-        {.openWindow = [&]() -> std::unique_ptr<PreviewDisplay> {
-           ++windowsAsked;
-           return nullptr;
-         },
-         .out = file,
-         .notice = &console});
+    std::unique_ptr<Screen> screen =
+        makePreviewScreen({.openWindow = [&]() -> std::unique_ptr<PreviewDisplay> {
+                             ++windowsAsked;
+                             return nullptr;
+                           },
+                           .out = file,
+                           .notice = &console});
     for (int preview = 0; preview < 2; ++preview) {
       screen->setVideoMode(16);
       screen->drawScreenLine(0, 0, 100, 100, 15, 1, 0);

@@ -1,19 +1,19 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstring>
-#include <fcntl.h>
 #include <map>
-#include <poll.h>
-#include <pty.h>
 #include <stdexcept>
 #include <string>
-#include <sys/wait.h>
-#include <termios.h>
 #include <thread>
-#include <unistd.h>
 
 #include "platform/braille_picture.h"
 #include "platform/framebuffer.h"
@@ -65,7 +65,7 @@ std::string braille(unsigned dots) {
 }
 
 TEST(BraillePicture, AnsiColours) {
-  const std::pair<int, int> cases[] = {{0, 30}, {1, 34}, {2, 32},  {4, 31}, {6, 33},
+  const std::pair<int, int> cases[] = {{0, 30}, {1, 34}, {2, 32},  {4, 31},  {6, 33},
                                        {7, 37}, {8, 90}, {12, 91}, {14, 93}, {15, 97}};
   for (const auto& [index, code] : cases) EXPECT_EQ(ansiForeground(index), code) << index;
 }
@@ -75,11 +75,11 @@ TEST(BraillePicture, AnsiColours) {
 TEST(BraillePicture, FitsAndPlacesTheDots) {
   Framebuffer fb;
   fb.setMode(16);
-  fb.setPixel(0, 0, 2, 0);      // dot (0, 0): cell (1, 9), bit 0x01
-  fb.setPixel(639, 349, 4, 0);  // dot (127, 95): cell (24, 72), bit 0x80
-  fb.setPixel(5, 0, 12, 0);     // dot (1, 0): cell (1, 9), bit 0x08
-  fb.setPixel(6, 1, 12, 0);     // the same dot again
-  fb.setPixel(320, 175, 17, 0); // pen 17 shows as 1, blue
+  fb.setPixel(0, 0, 2, 0);       // dot (0, 0): cell (1, 9), bit 0x01
+  fb.setPixel(639, 349, 4, 0);   // dot (127, 95): cell (24, 72), bit 0x80
+  fb.setPixel(5, 0, 12, 0);      // dot (1, 0): cell (1, 9), bit 0x08
+  fb.setPixel(6, 1, 12, 0);      // the same dot again
+  fb.setPixel(320, 175, 17, 0);  // pen 17 shows as 1, blue
   const auto cells = interpret(renderBraille(fb, 80, 24));
   ASSERT_EQ(cells.count({1, 9}), 1u);
   EXPECT_EQ(cells.at({1, 9}).text, braille(0x01 | 0x08));
@@ -109,7 +109,7 @@ TEST(BraillePicture, ThinLinesSurviveTheReduction) {
     ++lit;
     EXPECT_EQ(shown.colour, 97);
   }
-  EXPECT_EQ(lit, 64);  // every cell of the row, none missing
+  EXPECT_EQ(lit, 64);                                         // every cell of the row, none missing
   EXPECT_TRUE(renderBraille(Framebuffer{}, 80, 24).empty());  // text mode: no picture
 }
 
@@ -214,11 +214,12 @@ TEST_F(Pty, PictureComesAndGoesLeavingTheTerminalAsItWas) {
   EXPECT_NE(cells.at({1, 11}).text, " ");
   ASSERT_EQ(cells.count({30, 90}), 1u);
   EXPECT_NE(cells.at({30, 90}).text, " ");
-  EXPECT_NE(shown.find("\x1b[?25h"), std::string::npos);    // the cursor shows again
+  EXPECT_NE(shown.find("\x1b[?25h"), std::string::npos);  // the cursor shows again
 }
 
 TEST_F(Pty, IgnoredSignalsStayIgnored) {
-  struct sigaction ignore{}, old{}, during{};
+  struct sigaction ignore {
+  }, old{}, during{};
   ignore.sa_handler = SIG_IGN;
   ::sigaction(SIGINT, &ignore, &old);
   {

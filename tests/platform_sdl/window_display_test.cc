@@ -92,7 +92,8 @@ TEST_F(Window, PixelsMatchTheFramebufferAfterScaling) {
           expected |= Framebuffer::palette()[static_cast<std::size_t>(fb.shownColour(sc, sr))];
         }
         const std::uint32_t got = pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-                                         static_cast<std::size_t>(x)] | 0xFF000000u;
+                                         static_cast<std::size_t>(x)] |
+                                  0xFF000000u;
         if (got != expected && ++mismatches <= 5) {
           ADD_FAILURE() << "mode " << c.mode << " pixel " << x << "," << y << std::hex << ": got "
                         << got << " expected " << expected;
@@ -108,9 +109,8 @@ TEST_F(Window, PixelsMatchTheFramebufferAfterScaling) {
 TEST_F(Window, KeyPressOrClosingEndsTheWait) {
   Framebuffer fb;
   fb.setMode(16);
-  const std::pair<Uint32, Uint8> endings[] = {{SDL_KEYDOWN, 0},
-                                              {SDL_WINDOWEVENT, SDL_WINDOWEVENT_CLOSE},
-                                              {SDL_QUIT, 0}};
+  const std::pair<Uint32, Uint8> endings[] = {
+      {SDL_KEYDOWN, 0}, {SDL_WINDOWEVENT, SDL_WINDOWEVENT_CLOSE}, {SDL_QUIT, 0}};
   for (const auto& [type, windowEvent] : endings) {
     display->open(fb, "DEMO.PLT");
     display->show(fb);

@@ -30,12 +30,16 @@ class ScopedVariable {
  public:
   ScopedVariable(const char* name, const char* value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
-    if (value != nullptr) ::setenv(name, value, 1);
-    else ::unsetenv(name);
+    if (value != nullptr)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
   }
   ~ScopedVariable() {
-    if (old_) ::setenv(name_, old_->c_str(), 1);
-    else ::unsetenv(name_);
+    if (old_)
+      ::setenv(name_, old_->c_str(), 1);
+    else
+      ::unsetenv(name_);
   }
 
  private:
@@ -68,7 +72,7 @@ TEST(WindowModule, OpensAWindowWhoseWaitEndsOnAKey) {
   Framebuffer fb;
   fb.setMode(16);
   fb.drawLine(0, 0, fb.width() - 1, fb.height() - 1, 14, 0);
-  for (int round = 0; round < 2; ++round) {  // a second preview of the same run
+  for (int round = 0; round < 2; ++round) {     // a second preview of the same run
     result.display->open(fb, "GRAPH\x81.PLT");  // code page 437 0x81 is u-umlaut
     SDL_Window* window = firstWindow();
     ASSERT_NE(window, nullptr);
@@ -99,8 +103,8 @@ TEST(WindowModule, OpensAWindowWhoseWaitEndsOnAKey) {
 TEST(WindowModule, RefusesAnotherInterfaceVersion) {
   void* module = ::dlopen(kModule.c_str(), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(module, nullptr) << ::dlerror();
-  const auto entry = reinterpret_cast<PreviewDisplay* (*)(std::int32_t)>(
-      ::dlsym(module, kWindowModuleEntry));
+  const auto entry =
+      reinterpret_cast<PreviewDisplay* (*)(std::int32_t)>(::dlsym(module, kWindowModuleEntry));
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry(kWindowModuleInterface + 1), nullptr);
   EXPECT_EQ(entry(kWindowModuleInterface - 1), nullptr);
@@ -155,14 +159,14 @@ TEST(WindowModule, IsLookedForBesideTheProgramUnlessNamed) {
 // the one-line notice.
 TEST(WindowModule, MissingModuleFallsBackAsWithoutADisplay) {
   const ScopedVariable display("DISPLAY", ":99");
-  const ScopedVariable module(kWindowModuleVariable,
-                              (std::string(TRELLIS_TEST_OUTPUT_DIR) + "/no-such-module.so").c_str());
+  const ScopedVariable module(
+      kWindowModuleVariable, (std::string(TRELLIS_TEST_OUTPUT_DIR) + "/no-such-module.so").c_str());
   std::FILE* out = std::tmpfile();
   ASSERT_NE(out, nullptr);
   LineLog notice;
   {
-    const std::unique_ptr<Screen> screen = makePreviewScreen(
-        {.openWindow = &openWindowFromModule, .out = out, .notice = &notice});
+    const std::unique_ptr<Screen> screen =
+        makePreviewScreen({.openWindow = &openWindowFromModule, .out = out, .notice = &notice});
     screen->setVideoMode(16);
     screen->drawScreenLine(0, 0, 100, 100, 15, 0, 0);
     screen->waitForKey();

@@ -10,8 +10,8 @@ namespace trellis {
 namespace {
 
 using testing::countOf;
-using testing::FakeSession;
 using testing::deviceFileBytes;
+using testing::FakeSession;
 using testing::testDeviceProfile;
 
 std::string asText(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
@@ -58,12 +58,11 @@ TEST_F(IniPltTest, AsksForTheFolderUntilTheFileOpens) {
   const std::string ask = "\n Enter full path name where \"TRELLIS.DRV\" is located: ";
   // A blank answer asks again without the error lines; a wrong folder
   // gives them again.
-  EXPECT_EQ(s.console.transcript(),
-            cannotOpen + ask + ask + cannotOpen + ask +
-                "\n Installing driver.  Please wait...\n\n");
-  EXPECT_EQ(s.files.log, (std::vector<std::string>{"missing TRELLIS.DRV",
-                                                   "missing /nowhere/TRELLIS.DRV",
-                                                   "open /opt/drv/TRELLIS.DRV"}));
+  EXPECT_EQ(s.console.transcript(), cannotOpen + ask + ask + cannotOpen + ask +
+                                        "\n Installing driver.  Please wait...\n\n");
+  EXPECT_EQ(s.files.log,
+            (std::vector<std::string>{"missing TRELLIS.DRV", "missing /nowhere/TRELLIS.DRV",
+                                      "open /opt/drv/TRELLIS.DRV"}));
   EXPECT_EQ(description, testDeviceProfile().description);
 }
 
@@ -73,7 +72,7 @@ TEST(IniPltPath, BuiltFromTheTypedLocation) {
     const char* path;
   };
   const Case cases[] = {
-      {"A", "A/TRELLIS.DRV"},                  // one character: a folder, not a drive
+      {"A", "A/TRELLIS.DRV"},  // one character: a folder, not a drive
       {"/opt/tools", "/opt/tools/TRELLIS.DRV"},
       {"/opt/tools/", "/opt/tools/TRELLIS.DRV"},
       {"C:\\TOOLS\\", "C:\\TOOLS\\TRELLIS.DRV"},
@@ -97,8 +96,10 @@ TEST_F(IniPltTest, ABadFileStopsWithOneLineNamingFileOffsetAndProblem) {
   const Case cases[] = {
       {"cut in the fixed part", std::vector<std::uint8_t>(good.begin(), good.begin() + 100),
        "TRELLIS.DRV: byte 100: "},
-      {"count above 52", fixedPartWith({65, 60}), "TRELLIS.DRV: byte 534: stroke count 60 exceeds 52"},
-      {"code below 32", fixedPartWith({20, 0}), "TRELLIS.DRV: byte 533: stroke font code 20 outside 32 to 185"},
+      {"count above 52", fixedPartWith({65, 60}),
+       "TRELLIS.DRV: byte 534: stroke count 60 exceeds 52"},
+      {"code below 32", fixedPartWith({20, 0}),
+       "TRELLIS.DRV: byte 533: stroke font code 20 outside 32 to 185"},
       {"cut inside the points", fixedPartWith({65, 5, 1, 2, 3}), "TRELLIS.DRV: byte "},
       {"no entry for 185", fixedPartWith({65, 0}), "TRELLIS.DRV: byte "},
   };

@@ -11,10 +11,10 @@
 namespace trellis {
 namespace {
 
+using testing::deviceFileBytes;
 using testing::FakeConsole;
 using testing::MemoryFileSystem;
 using testing::RecordingScreen;
-using testing::deviceFileBytes;
 using testing::testDeviceProfile;
 
 std::string lines(const std::vector<std::string>& records) {
@@ -26,8 +26,11 @@ std::string lines(const std::vector<std::string>& records) {
 std::string asText(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
 // The 27-byte text record of "ABC" at (1, 2), size 0.15, code 4, and the end record.
-const std::string kAbcRecord("\x00\x00\x80\x3F\x00\x00\x00\x40\x04\x00\x00\x00\x9A\x99\x19\x3E"
-                             "\x00\x00\x00\x00\x03\x00\x00\x00" "ABC", 27);
+const std::string kAbcRecord(
+    "\x00\x00\x80\x3F\x00\x00\x00\x40\x04\x00\x00\x00\x9A\x99\x19\x3E"
+    "\x00\x00\x00\x00\x03\x00\x00\x00"
+    "ABC",
+    27);
 const std::string kEndRecord("\x00\x00\x80\x3F\x00\x00\x80\x3F\x00\x00\x00\x00", 12);
 
 // A whole run over fakes, with stand-ins for the dialogue and the plot that
@@ -73,46 +76,47 @@ const char* const kBanner = "<CLEAR>\n\n TRELLIS - Engineering Graphics System V
 TEST_F(SessionLoop, AReplayedRunShowsOnlyTheBannerAndTheTwoConsoleLines) {
   replay({"OUT", "N", "N", "N"});
   ASSERT_EQ(run(), 0);
-  EXPECT_EQ(console.transcript(),
-            std::string(kBanner) +
-                " Picture from a plot file: trellis-plot F.PLT -o F.svg\n"
-                " For PDF/PNG/PS/HP-GL: trellis-plot -h\n");
+  EXPECT_EQ(console.transcript(), std::string(kBanner) +
+                                      " Picture from a plot file: trellis-plot F.PLT -o F.svg\n"
+                                      " For PDF/PNG/PS/HP-GL: trellis-plot -h\n");
   EXPECT_TRUE(console.errorLines().empty());
   EXPECT_EQ(files.files["OUT.PLT"], kAbcRecord + kEndRecord);
   EXPECT_EQ(previewSeen, std::vector<bool>{false});
   // The number conversion needs no scratch file.
-  for (const std::string& entry : files.log) EXPECT_EQ(entry.find("TRELLIS.$$$"), std::string::npos);
+  for (const std::string& entry : files.log)
+    EXPECT_EQ(entry.find("TRELLIS.$$$"), std::string::npos);
 }
 
 TEST_F(SessionLoop, AKeyboardRunAsksEveryQuestionOnItsOwnPage) {
   type({"MYPLOT", "y", "n", "N"});
   ASSERT_EQ(run(), 0);
-  EXPECT_EQ(console.transcript(),
-            std::string(kBanner) +
-                "\n Installing driver.  Please wait...\n\n"
-                " Configured for: Test plotter, US letter portrait        \n"
-                " Monitor: EGA Color\n"
-                "\n"
-                " Picture from a plot file: trellis-plot F.PLT -o F.svg\n"
-                "\n"
-                " Enter the name of the output plot file [.PLT]:  <CLEAR>\n"
-                "\n"
-                "<CLEAR>\n"
-                " Would you like to preview the plot? [N]: <CLEAR>\n"
-                "\n"
-                " Would you like to change the graph? [N]: \n"
-                "\n"
-                " Creating plot file: MYPLOT.PLT" + std::string(48, ' ') + "\n"
-                "\n"
-                "\n"
-                " Would you like to create another plot file? [N]: \n"
-                " Your plot files have been created.\n"
-                "\n"
-                "\n"
-                " Thank you for trying out TRELLIS!\n"
-                "\n"
-                "\n"
-                " For PDF/PNG/PS/HP-GL: trellis-plot -h\n");
+  EXPECT_EQ(console.transcript(), std::string(kBanner) +
+                                      "\n Installing driver.  Please wait...\n\n"
+                                      " Configured for: Test plotter, US letter portrait        \n"
+                                      " Monitor: EGA Color\n"
+                                      "\n"
+                                      " Picture from a plot file: trellis-plot F.PLT -o F.svg\n"
+                                      "\n"
+                                      " Enter the name of the output plot file [.PLT]:  <CLEAR>\n"
+                                      "\n"
+                                      "<CLEAR>\n"
+                                      " Would you like to preview the plot? [N]: <CLEAR>\n"
+                                      "\n"
+                                      " Would you like to change the graph? [N]: \n"
+                                      "\n"
+                                      " Creating plot file: MYPLOT.PLT" +
+                                      std::string(48, ' ') +
+                                      "\n"
+                                      "\n"
+                                      "\n"
+                                      " Would you like to create another plot file? [N]: \n"
+                                      " Your plot files have been created.\n"
+                                      "\n"
+                                      "\n"
+                                      " Thank you for trying out TRELLIS!\n"
+                                      "\n"
+                                      "\n"
+                                      " For PDF/PNG/PS/HP-GL: trellis-plot -h\n");
   EXPECT_EQ(screen.modes, (std::vector<std::int32_t>{16, 2}));
   EXPECT_EQ(screen.keyWaits, 1);
   EXPECT_EQ(screen.caption, "MYPLOT.PLT");
@@ -206,8 +210,8 @@ TEST_F(SessionLoop, AMonochromeMonitorNeverOffersAPreview) {
   const std::string& t = console.transcript();
   EXPECT_EQ(t.find("preview the plot"), std::string::npos);
   std::size_t skips = 0;
-  for (std::size_t at = t.find(" Monochrome monitor, skipping preview.\n\n"); at != std::string::npos;
-       at = t.find(" Monochrome monitor, skipping preview.\n\n", at + 1)) {
+  for (std::size_t at = t.find(" Monochrome monitor, skipping preview.\n\n");
+       at != std::string::npos; at = t.find(" Monochrome monitor, skipping preview.\n\n", at + 1)) {
     ++skips;
   }
   EXPECT_EQ(skips, 2u);
@@ -245,7 +249,8 @@ TEST_F(SessionLoop, AFatalStopWhilePlottingLeavesTheFileWithoutItsEndRecord) {
   type({"OUT", "N", "N"});
   plotFails = true;
   EXPECT_EQ(run(), 1);
-  EXPECT_NE(console.transcript().find(" FATAL ERROR (PLOT)- Too many points!\n"), std::string::npos);
+  EXPECT_NE(console.transcript().find(" FATAL ERROR (PLOT)- Too many points!\n"),
+            std::string::npos);
   EXPECT_EQ(console.errorLines(), std::vector<std::string>{"Stop - Program terminated."});
   EXPECT_EQ(files.files["OUT.PLT"], kAbcRecord);
 }
@@ -256,9 +261,8 @@ TEST_F(SessionLoop, AFatalStopDuringThePreviewReturnsToTextFirst) {
   EXPECT_EQ(run(), 1);
   EXPECT_EQ(screen.modes, (std::vector<std::int32_t>{16, 2}));
   EXPECT_FALSE(session.units.previewActive);
-  EXPECT_EQ(console.errorLines(),
-            (std::vector<std::string>{" FATAL ERROR (PLOT)- Too many points!",
-                                      "Stop - Program terminated."}));
+  EXPECT_EQ(console.errorLines(), (std::vector<std::string>{" FATAL ERROR (PLOT)- Too many points!",
+                                                            "Stop - Program terminated."}));
 }
 
 TEST_F(SessionLoop, AFullDiskStopsNamingThePlotFile) {
@@ -274,8 +278,12 @@ class RefusingFileSystem final : public FileSystem {
  public:
   explicit RefusingFileSystem(MemoryFileSystem& files) : files_(files) {}
   std::vector<std::string> refused;
-  std::unique_ptr<RecordSource> openText(const std::string& p) override { return files_.openText(p); }
-  std::unique_ptr<ByteSource> openBinary(const std::string& p) override { return files_.openBinary(p); }
+  std::unique_ptr<RecordSource> openText(const std::string& p) override {
+    return files_.openText(p);
+  }
+  std::unique_ptr<ByteSource> openBinary(const std::string& p) override {
+    return files_.openBinary(p);
+  }
   std::unique_ptr<ByteSink> create(const std::string& p) override {
     if (std::find(refused.begin(), refused.end(), p) != refused.end()) return nullptr;
     return files_.create(p);

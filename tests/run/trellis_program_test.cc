@@ -9,11 +9,11 @@
 namespace trellis {
 namespace {
 
-using testing::ProgramRun;
-using testing::TempDir;
 using testing::deviceFileBytes;
+using testing::ProgramRun;
 using testing::runTrellisProgram;
 using testing::simplestGraphAnswers;
+using testing::TempDir;
 using testing::testDeviceProfile;
 
 using Bytes = std::vector<std::uint8_t>;
@@ -35,7 +35,8 @@ std::string dosText(const std::vector<std::string>& lines) {
 
 bool endsWith(const Bytes& bytes, const Bytes& tail) {
   return bytes.size() >= tail.size() &&
-         std::equal(tail.begin(), tail.end(), bytes.end() - static_cast<std::ptrdiff_t>(tail.size()));
+         std::equal(tail.begin(), tail.end(),
+                    bytes.end() - static_cast<std::ptrdiff_t>(tail.size()));
 }
 
 class TrellisProgram : public ::testing::Test {

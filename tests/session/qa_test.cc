@@ -91,9 +91,9 @@ TEST(QaConvert, IntegersReadWithBlanksIgnoredFromTheFirstDigits) {
     std::optional<std::int32_t> expected;
   };
   const Case cases[] = {
-      {"12", 2, 12},  {"123", 2, 12},   {" 7", 2, 7},  {"5", 2, 5},
-      {"-3", 2, -3},  {"7.", 2, {}},    {"a", 2, {}},  {"123", 3, 123},
-      {"1 2", 3, 12}, {"999", 3, 999},  {"1x", 2, {}}, {"12x", 2, 12},
+      {"12", 2, 12},  {"123", 2, 12},  {" 7", 2, 7},  {"5", 2, 5},
+      {"-3", 2, -3},  {"7.", 2, {}},   {"a", 2, {}},  {"123", 3, 123},
+      {"1 2", 3, 12}, {"999", 3, 999}, {"1x", 2, {}}, {"12x", 2, 12},
   };
   for (const Case& c : cases) {
     std::string answer(c.answer);
@@ -148,9 +148,9 @@ TEST(QaEdit, DefaultsAsTheyStandInTheBrackets) {
     const char* expected;
   };
   const Case limits[] = {
-      {100.0f, "  100.000000"},        {0.0f, "     .000000"},
-      {-0.25f, "    -.250000"},        {9999.0f, " 9999.000000"},
-      {1.0e-5f, "    .1000000E-04"},  {12345.0f, "    .1234500E+05"},
+      {100.0f, "  100.000000"},         {0.0f, "     .000000"},
+      {-0.25f, "    -.250000"},         {9999.0f, " 9999.000000"},
+      {1.0e-5f, "    .1000000E-04"},    {12345.0f, "    .1234500E+05"},
       {-0.000001f, "   -.1000000E-05"}, {10000.0f, "    .1000000E+05"},
   };
   for (const Case& c : limits) EXPECT_EQ(editLimit(c.value), c.expected) << c.value;
@@ -164,9 +164,9 @@ TEST(QaYesNo, ThreeFamilies) {
     bool keepOldNo;
   };
   const Case cases[] = {
-      {' ', YesNoAnswer::keep, false, false}, {'Y', YesNoAnswer::yes, true, false},
-      {'y', YesNoAnswer::yes, true, false},   {'N', YesNoAnswer::no, false, true},
-      {'n', YesNoAnswer::no, false, true},    {'x', YesNoAnswer::other, false, false},
+      {' ', YesNoAnswer::keep, false, false},  {'Y', YesNoAnswer::yes, true, false},
+      {'y', YesNoAnswer::yes, true, false},    {'N', YesNoAnswer::no, false, true},
+      {'n', YesNoAnswer::no, false, true},     {'x', YesNoAnswer::other, false, false},
       {'1', YesNoAnswer::other, false, false},
   };
   for (const Case& c : cases) {

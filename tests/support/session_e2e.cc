@@ -1,11 +1,12 @@
 #include "support/session_e2e.h"
 
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
-#include <sys/wait.h>
 
 #include "output/device_file.h"
 
@@ -79,12 +80,10 @@ ProgramRun runTrellisProgram(const TempDir& folder, std::string_view keyboard) {
   io.write("stdin", keyboard);
   // No display for the child: a preview must never open a window and wait
   // for a key nobody will press.
-  const std::string command = "cd " + shellQuoted(folder.path()) +
-                              " && env -u DISPLAY -u WAYLAND_DISPLAY " +
-                              shellQuoted(trellisProgramPath()) + " <" +
-                              shellQuoted(io.file("stdin")) + " >" +
-                              shellQuoted(io.file("stdout")) + " 2>" +
-                              shellQuoted(io.file("stderr"));
+  const std::string command =
+      "cd " + shellQuoted(folder.path()) + " && env -u DISPLAY -u WAYLAND_DISPLAY " +
+      shellQuoted(trellisProgramPath()) + " <" + shellQuoted(io.file("stdin")) + " >" +
+      shellQuoted(io.file("stdout")) + " 2>" + shellQuoted(io.file("stderr"));
   const int status = std::system(command.c_str());
   ProgramRun run;
   if (status != -1 && WIFEXITED(status)) run.exitStatus = WEXITSTATUS(status);

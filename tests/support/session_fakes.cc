@@ -107,8 +107,7 @@ DeviceProfile testDeviceProfile() {
   d.subtitleX = 1.5f, d.subtitleY = 9.2f, d.subtitleSize = 0.14f, d.subtitleDirection = 0;
   d.leftYTitleX = 0.6f, d.leftYTitleY = 3.0f, d.rightYTitleX = 8.3f, d.rightYTitleY = 3.0f;
   d.yTitleSize = 0.14f, d.yTitleDirection = 1;
-  d.leftYCaptionX = 0.3f, d.leftYCaptionY = 2.5f, d.rightYCaptionX = 8.4f,
-  d.rightYCaptionY = 2.5f;
+  d.leftYCaptionX = 0.3f, d.leftYCaptionY = 2.5f, d.rightYCaptionX = 8.4f, d.rightYCaptionY = 2.5f;
   d.yCaptionSize = 0.1f, d.yCaptionDirection = 1;
   d.leftYLabelX = 0.8f, d.rightYLabelX = 7.65f, d.yLabelSize = 0.1f, d.yLabelDirection = 0;
   d.leftTickLineX = 1.5f, d.leftMinorTickEndX = 1.55f, d.rightMinorMirrorStartX = 7.45f;

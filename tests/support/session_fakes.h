@@ -32,7 +32,9 @@ class FakeConsole final : public Console {
   void writeErrorLine(std::string_view line) override { errorLines_.emplace_back(line); }
   RecordSource& keyboard() override { return keyboard_; }
 
-  void setKeyboard(std::vector<std::string> lines) { keyboard_ = StringRecordSource(std::move(lines)); }
+  void setKeyboard(std::vector<std::string> lines) {
+    keyboard_ = StringRecordSource(std::move(lines));
+  }
   [[nodiscard]] const std::string& transcript() const { return transcript_; }
   [[nodiscard]] int clears() const { return clears_; }
   [[nodiscard]] const std::vector<std::string>& errorLines() const { return errorLines_; }
@@ -49,8 +51,8 @@ class FakeConsole final : public Console {
 class MemoryFileSystem final : public FileSystem {
  public:
   std::map<std::string, std::string> files;  // path -> contents (bytes)
-  std::vector<std::string> log;              // "open NAME", "create NAME", "remove NAME", "missing NAME"
-  bool failWrites = false;                   // created files refuse every write (full disk)
+  std::vector<std::string> log;  // "open NAME", "create NAME", "remove NAME", "missing NAME"
+  bool failWrites = false;       // created files refuse every write (full disk)
 
   void put(const std::string& path, std::string contents) { files[path] = std::move(contents); }
   [[nodiscard]] bool exists(const std::string& path) const { return files.count(path) != 0; }
@@ -60,7 +62,9 @@ class MemoryFileSystem final : public FileSystem {
   std::unique_ptr<ByteSource> openBinary(const std::string& path) override;
   std::unique_ptr<ByteSink> create(const std::string& path) override;
   bool remove(const std::string& path) override;
-  std::unique_ptr<RecordSink> openNullDevice() override { return std::make_unique<NullRecordSink>(); }
+  std::unique_ptr<RecordSink> openNullDevice() override {
+    return std::make_unique<NullRecordSink>();
+  }
 };
 
 // How often `part` occurs in `text` (overlapping occurrences count).

@@ -2,17 +2,17 @@
 //
 // Exit status: 0 the file reads, 1 it does not (or cannot be opened),
 // 2 misuse of the command line.
+#include <CLI/CLI.hpp>
 #include <iostream>
 #include <string>
-
-#include <CLI/CLI.hpp>
 
 #include "dialogue/data_check.h"
 #include "platform/posix_file_system.h"
 
 int main(int argc, char** argv) {
-  CLI::App app{"Reads a TRELLIS data file as the graph dialogue and the plot read it, and shows\n"
-               "the pairs, their count and the extremes."};
+  CLI::App app{
+      "Reads a TRELLIS data file as the graph dialogue and the plot read it, and shows\n"
+      "the pairs, their count and the extremes."};
   app.set_version_flag("--version", std::string("trellis-data ") + TRELLIS_VERSION);
   std::string path;
   std::string format = "*";

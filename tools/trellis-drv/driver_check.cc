@@ -27,7 +27,8 @@ void checkCodes(const DeviceProfile& p, std::vector<DriverWarning>& out) {
     const char* name;
     std::uint32_t value;
   };
-  const Code codes[] = {{"drawCode", p.drawCode}, {"moveCode", p.moveCode}, {"textCode", p.textCode}};
+  const Code codes[] = {
+      {"drawCode", p.drawCode}, {"moveCode", p.moveCode}, {"textCode", p.textCode}};
   for (std::size_t i = 0; i < 3; ++i) {
     const Code& c = codes[i];
     if (c.value == 0) {
@@ -59,8 +60,9 @@ void checkFrame(const DeviceProfile& p, std::vector<DriverWarning>& out) {
 
 void checkLimits(const DeviceProfile& p, std::vector<DriverWarning>& out) {
   if (p.monitorType < 1 || p.monitorType > 6) {
-    out.push_back({offsetOf("monitorType"), "monitorType " + std::to_string(p.monitorType) +
-                                                " is outside 1 to 6: the program stops at start-up"});
+    out.push_back(
+        {offsetOf("monitorType"), "monitorType " + std::to_string(p.monitorType) +
+                                      " is outside 1 to 6: the program stops at start-up"});
   }
   struct Limit {
     const char* name;
@@ -84,15 +86,17 @@ void checkLimits(const DeviceProfile& p, std::vector<DriverWarning>& out) {
     if (l.value >= l.lo && l.value <= l.hi) continue;
     std::string name = l.name;
     if (l.index >= 0) name += "[" + std::to_string(l.index + 1) + "]";
-    out.push_back({offsetOf(l.name, l.index), name + " " + std::to_string(l.value) + " is outside " +
-                                                  std::to_string(l.lo) + " to " +
+    out.push_back({offsetOf(l.name, l.index), name + " " + std::to_string(l.value) +
+                                                  " is outside " + std::to_string(l.lo) + " to " +
                                                   std::to_string(l.hi) + ": " + l.why});
   }
   if (p.graphTypeMin > p.graphTypeMax) {
-    out.push_back({offsetOf("graphTypeMin"), "graphTypeMin is above graphTypeMax: no graph type is accepted"});
+    out.push_back({offsetOf("graphTypeMin"),
+                   "graphTypeMin is above graphTypeMax: no graph type is accepted"});
   }
   if (p.dataSetMin > p.dataSetMax) {
-    out.push_back({offsetOf("dataSetMin"), "dataSetMin is above dataSetMax: no number of data sets is accepted"});
+    out.push_back({offsetOf("dataSetMin"),
+                   "dataSetMin is above dataSetMax: no number of data sets is accepted"});
   }
 }
 
@@ -115,9 +119,11 @@ void checkFont(const DeviceFileImage& image, std::vector<DriverWarning>& out) {
     if ((c > 126 && c < 175) || font.glyph(c)->count > 1) continue;
     const auto at = entryAt.find(c);
     if (at == entryAt.end()) {
-      out.push_back({std::nullopt, characterName(c) + " has no font entry: it draws nothing on the preview"});
+      out.push_back(
+          {std::nullopt, characterName(c) + " has no font entry: it draws nothing on the preview"});
     } else {
-      out.push_back({at->second, characterName(c) + " has no strokes: it draws nothing on the preview"});
+      out.push_back(
+          {at->second, characterName(c) + " has no strokes: it draws nothing on the preview"});
     }
   }
 }

@@ -65,8 +65,8 @@ int runBuild(const std::filesystem::path& layout, const std::filesystem::path& o
   }
   if (!parsed.image) return kExitBadFile;
   if (!parsed.simplified.empty()) {
-    io.out << label(layout) << ": font: glyphs thinned to 52 points: " << codeList(parsed.simplified)
-           << "\n";
+    io.out << label(layout)
+           << ": font: glyphs thinned to 52 points: " << codeList(parsed.simplified) << "\n";
   }
   reportWarnings(output, driverWarnings(*parsed.image), io.err);
   const std::vector<std::uint8_t> file = encodeDeviceFile(*parsed.image);
@@ -86,7 +86,8 @@ int runDump(const std::filesystem::path& driver, const std::filesystem::path& ou
     io.out << text;
     return kExitOk;
   }
-  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()),
+                                            text.size());
   if (const auto failure = writeAtomically(output, bytes)) {
     io.err << label(output) << ": " << *failure << "\n";
     return kExitBadFile;
@@ -99,8 +100,8 @@ int runCheck(const std::filesystem::path& driver, bool strict, CommandStreams io
   if (!image) return kExitBadFile;
   const auto warnings = driverWarnings(*image);
   reportWarnings(driver, warnings, io.err);
-  io.out << label(driver) << ": loads; " << warnings.size() << (warnings.size() == 1 ? " warning" : " warnings")
-         << "\n";
+  io.out << label(driver) << ": loads; " << warnings.size()
+         << (warnings.size() == 1 ? " warning" : " warnings") << "\n";
   return strict && !warnings.empty() ? kExitBadFile : kExitOk;
 }
 

@@ -7,7 +7,8 @@
 
 namespace trellis::drv {
 
-std::optional<std::string> drawFontTable(const DeviceProfile& profile, const std::filesystem::path& png) {
+std::optional<std::string> drawFontTable(const DeviceProfile& profile,
+                                         const std::filesystem::path& png) {
   constexpr int kColumns = 16, kRows = 10, kCell = 72, kMargin = 24;
   constexpr double kSize = 40;  // pixels per character size
   Canvas c(2 * kMargin + kColumns * kCell, 2 * kMargin + kRows * kCell);

@@ -32,11 +32,12 @@ struct TextError {
 struct DriverText {
   std::optional<DeviceFileImage> image;  // empty when any error was found
   std::vector<TextError> errors;
-  std::vector<int> simplified;           // glyphs the font conversion thinned
+  std::vector<int> simplified;  // glyphs the font conversion thinned
 };
 
 // Reads a description. Relative font paths are taken from `baseDir`.
-[[nodiscard]] DriverText parseDriverText(std::string_view text, const std::filesystem::path& baseDir);
+[[nodiscard]] DriverText parseDriverText(std::string_view text,
+                                         const std::filesystem::path& baseDir);
 
 // Writes the description of `image`, its font inline; building the text
 // again gives the same file byte for byte.

@@ -13,7 +13,8 @@ void error(std::vector<TextError>& errors, const toml::node* at, std::string mes
 }
 
 // [a, b, pen]: a and b -81 to 174 (the signed-byte rule), pen 0 to 255.
-bool point(const toml::node& n, const std::string& key, std::uint8_t* out, std::vector<TextError>& errors) {
+bool point(const toml::node& n, const std::string& key, std::uint8_t* out,
+           std::vector<TextError>& errors) {
   const toml::array* a = n.as_array();
   if (a == nullptr || a->size() != 3) {
     error(errors, &n, key + ": expected [a, b, pen]");
@@ -23,7 +24,9 @@ bool point(const toml::node& n, const std::string& key, std::uint8_t* out, std::
     const toml::node& e = *a->get(k);
     const std::int64_t lo = k < 2 ? -81 : 0, hi = k < 2 ? 174 : 255;
     if (!e.is_integer() || e.as_integer()->get() < lo || e.as_integer()->get() > hi) {
-      error(errors, &e, key + ": " + (k < 2 ? "coordinates are integers -81 to 174" : "pen is an integer 0 to 255"));
+      error(errors, &e,
+            key + ": " +
+                (k < 2 ? "coordinates are integers -81 to 174" : "pen is an integer 0 to 255"));
       return false;
     }
     const auto v = static_cast<int>(e.as_integer()->get());
@@ -36,13 +39,20 @@ bool point(const toml::node& n, const std::string& key, std::uint8_t* out, std::
 
 const char* typeName(const toml::node& n) {
   switch (n.type()) {
-    case toml::node_type::string: return "a string";
-    case toml::node_type::integer: return "an integer";
-    case toml::node_type::floating_point: return "a real number";
-    case toml::node_type::boolean: return "a boolean";
-    case toml::node_type::array: return "an array";
-    case toml::node_type::table: return "a table";
-    default: return "a date or time";
+    case toml::node_type::string:
+      return "a string";
+    case toml::node_type::integer:
+      return "an integer";
+    case toml::node_type::floating_point:
+      return "a real number";
+    case toml::node_type::boolean:
+      return "a boolean";
+    case toml::node_type::array:
+      return "an array";
+    case toml::node_type::table:
+      return "a table";
+    default:
+      return "a date or time";
   }
 }
 
@@ -56,7 +66,8 @@ void readInlineGlyphs(const toml::node& n, DeviceFileImage& image, std::vector<T
     const toml::table& g = *glyphs->get(i)->as_table();
     const std::string key = "font.glyph[" + std::to_string(i + 1) + "]";
     for (auto&& [k, v] : g) {
-      if (k.str() != "code" && k.str() != "points") error(errors, &v, key + "." + std::string(k.str()) + ": unknown key");
+      if (k.str() != "code" && k.str() != "points")
+        error(errors, &v, key + "." + std::string(k.str()) + ": unknown key");
     }
     const toml::node* code = g.get("code");
     const toml::node* points = g.get("points");
@@ -71,8 +82,9 @@ void readInlineGlyphs(const toml::node& n, DeviceFileImage& image, std::vector<T
     }
     const toml::array* list = points->as_array();
     if (list == nullptr || list->size() > kMaxStrokePoints) {
-      error(errors, points, key + ".points: expected an array of at most 52 points, found " +
-                                (list ? std::to_string(list->size()) + " points" : typeName(*points)));
+      error(errors, points,
+            key + ".points: expected an array of at most 52 points, found " +
+                (list ? std::to_string(list->size()) + " points" : typeName(*points)));
       continue;
     }
     const int c = static_cast<int>(code->as_integer()->get());
@@ -80,7 +92,8 @@ void readInlineGlyphs(const toml::node& n, DeviceFileImage& image, std::vector<T
     glyph.count = static_cast<std::uint8_t>(list->size());
     bool ok = true;
     for (std::size_t j = 0; j < list->size() && ok; ++j) {
-      ok = point(*list->get(j), key + ".points[" + std::to_string(j + 1) + "]", &glyph.points[3 * j], errors);
+      ok = point(*list->get(j), key + ".points[" + std::to_string(j + 1) + "]",
+                 &glyph.points[3 * j], errors);
     }
     if (!ok) continue;
     image.profile.strokeFont.glyphs[static_cast<std::size_t>(c - kFirstFontCode)] = glyph;

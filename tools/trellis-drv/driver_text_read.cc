@@ -24,9 +24,9 @@ struct Range {
 // Values the program relies on: the capacities of its records (20 data
 // sets, 127-character texts, 10 decades) and the twelve graph types.
 constexpr Range kRanges[] = {
-    {"monitorType", 1, 6},         {"titleMaxLength", 1, 127},     {"legendMaxLength", 1, 127},
-    {"graphTypeMin", 1, 12},       {"graphTypeMax", 1, 12},        {"dataSetMin", 0, 20},
-    {"dataSetMax", 0, 20},         {"minLabeledDivisions", 1, 99}, {"minTicksPerDivision", 1, 99},
+    {"monitorType", 1, 6},   {"titleMaxLength", 1, 127},     {"legendMaxLength", 1, 127},
+    {"graphTypeMin", 1, 12}, {"graphTypeMax", 1, 12},        {"dataSetMin", 0, 20},
+    {"dataSetMax", 0, 20},   {"minLabeledDivisions", 1, 99}, {"minTicksPerDivision", 1, 99},
     {"maxDecades", 1, 10},
 };
 
@@ -76,8 +76,12 @@ class Reader {
 
   void checkSections() {
     std::map<std::string, std::set<std::string>> known = {
-        {"device", {"description"}}, {"codes", {}}, {"limits", {}}, {"layout", {}},
-        {"reserved", {"text", "group1", "values"}}, {"font", {"source", "roman", "glyph"}}};
+        {"device", {"description"}},
+        {"codes", {}},
+        {"limits", {}},
+        {"layout", {}},
+        {"reserved", {"text", "group1", "values"}},
+        {"font", {"source", "roman", "glyph"}}};
     for (const DeviceFieldInfo& f : deviceFileFields()) {
       if (f.kind != DeviceFieldKind::kReserved) known[sectionOf(f)].insert(f.name);
     }
@@ -105,7 +109,8 @@ class Reader {
     const toml::table* t = section(sectionName);
     if (t == nullptr) return nullptr;  // the section's absence is already reported
     const toml::node* n = t->get(key);
-    if (n == nullptr) error(nullptr, std::string(sectionName) + "." + std::string(key) + ": missing key");
+    if (n == nullptr)
+      error(nullptr, std::string(sectionName) + "." + std::string(key) + ": missing key");
     return n;
   }
 
@@ -124,7 +129,8 @@ class Reader {
       if (c < 0x80) {
         bytes += static_cast<char>(c), ++i;
       } else if ((c & 0xE0) == 0xC0 && c <= 0xC3 && i + 1 < utf8.size()) {
-        bytes += static_cast<char>(((c & 0x1F) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3F));
+        bytes +=
+            static_cast<char>(((c & 0x1F) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3F));
         i += 2;
       } else {
         error(n, "device.description: character beyond U+00FF at byte " + std::to_string(i));
@@ -132,8 +138,7 @@ class Reader {
       }
     }
     if (bytes.size() > Text40::kLength) {
-      error(n, "device.description: " + std::to_string(bytes.size()) +
-                   " characters, at most 40");
+      error(n, "device.description: " + std::to_string(bytes.size()) + " characters, at most 40");
       return;
     }
     image_.profile.description.assign(bytes);
@@ -208,7 +213,8 @@ class Reader {
       }
     }
     const DeviceProfile& p = image_.profile;
-    if (p.graphTypeMin > p.graphTypeMax) error(nullptr, "limits.graphTypeMin: above limits.graphTypeMax");
+    if (p.graphTypeMin > p.graphTypeMax)
+      error(nullptr, "limits.graphTypeMin: above limits.graphTypeMax");
     if (p.dataSetMin > p.dataSetMax) error(nullptr, "limits.dataSetMin: above limits.dataSetMax");
   }
 
@@ -256,7 +262,8 @@ class Reader {
       image_.reservedGroup1 = v;
     }
     if (const toml::node* n = t->get("values")) {
-      integers(*n, "reserved.values", kDeviceReservedValueCount, kMax32, image_.reservedValues.data());
+      integers(*n, "reserved.values", kDeviceReservedValueCount, kMax32,
+               image_.reservedValues.data());
     }
   }
 
@@ -348,7 +355,8 @@ DriverText parseDriverText(std::string_view text, const std::filesystem::path& b
     root = toml::parse(text);
   } catch (const toml::parse_error& e) {
     DriverText result;
-    result.errors.push_back({static_cast<int>(e.source().begin.line), std::string(e.description())});
+    result.errors.push_back(
+        {static_cast<int>(e.source().begin.line), std::string(e.description())});
     return result;
   }
   return Reader(root, baseDir).run();

@@ -17,10 +17,13 @@ namespace trellis::drv {
 
 // "a string", "an integer", ...: what a message says was found.
 [[nodiscard]] const char* typeName(const toml::node& n);
-[[nodiscard]] inline int lineOf(const toml::node& n) { return static_cast<int>(n.source().begin.line); }
+[[nodiscard]] inline int lineOf(const toml::node& n) {
+  return static_cast<int>(n.source().begin.line);
+}
 
 // Reads the [[font.glyph]] tables into image's font and fontOrder, in the
 // order given; a bad glyph is reported and left out.
-void readInlineGlyphs(const toml::node& glyphs, DeviceFileImage& image, std::vector<TextError>& errors);
+void readInlineGlyphs(const toml::node& glyphs, DeviceFileImage& image,
+                      std::vector<TextError>& errors);
 
 }  // namespace trellis::drv

@@ -47,9 +47,12 @@ std::string quoted(std::string_view bytes) {
 std::string valueText(const DeviceFieldInfo& f, const DeviceProfile& p) {
   const std::uint32_t bits = f.get(p);
   switch (f.kind) {
-    case DeviceFieldKind::kReal: return realText(std::bit_cast<float>(bits));
-    case DeviceFieldKind::kInteger: return std::to_string(std::bit_cast<std::int32_t>(bits));
-    default: return std::to_string(bits);
+    case DeviceFieldKind::kReal:
+      return realText(std::bit_cast<float>(bits));
+    case DeviceFieldKind::kInteger:
+      return std::to_string(std::bit_cast<std::int32_t>(bits));
+    default:
+      return std::to_string(bits);
   }
 }
 
@@ -80,7 +83,8 @@ std::string realText(float value) {
   std::string s(buf, r.ptr);
   // Through double and back to float the text must give the same bits;
   // where the shortest float text does not, the exact double text does.
-  if (static_cast<float>(std::strtod(s.c_str(), nullptr)) != value || std::signbit(value) != (s[0] == '-')) {
+  if (static_cast<float>(std::strtod(s.c_str(), nullptr)) != value ||
+      std::signbit(value) != (s[0] == '-')) {
     r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(value));
     s.assign(buf, r.ptr);
   }
@@ -94,7 +98,8 @@ std::string writeDriverText(const DeviceFileImage& image) {
   out << "# Driver description for trellis-drv build. Positions and sizes are inches on\n"
          "# the 8.5 x 11 inch page, origin at the lower left, x to the right, y upwards.\n\n";
   // Trailing blanks are left out: the reader pads the field with blanks again.
-  out << "[device]\ndescription = " << quoted(p.description.trimmed()) << "  # 40 characters at most\n";
+  out << "[device]\ndescription = " << quoted(p.description.trimmed())
+      << "  # 40 characters at most\n";
   const auto fields = deviceFileFields();
   for (const char* section : {"device", "codes", "limits", "layout"}) {
     if (std::string_view(section) != "device") out << "\n[" << section << "]\n";
@@ -129,7 +134,8 @@ std::string writeDriverText(const DeviceFileImage& image) {
     const std::uint32_t v = i < image.reservedValues.size() ? image.reservedValues[i] : 0;
     out << (i ? ", " : "") << hex(v);
   }
-  out << "]\n\n[font]\nsource = \"inline\"  # points are [a, b, pen] in thirtieths of the size; pen 3 moves\n";
+  out << "]\n\n[font]\nsource = \"inline\"  # points are [a, b, pen] in thirtieths of the size; "
+         "pen 3 moves\n";
 
   std::vector<int> order = image.fontOrder;
   if (order.empty()) {

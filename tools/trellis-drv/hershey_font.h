@@ -15,7 +15,7 @@ namespace trellis::drv {
 
 struct HersheyGlyph {
   int number = 0;
-  int left = 0, right = 0;                             // bounds, in font units
+  int left = 0, right = 0;                                // bounds, in font units
   std::vector<std::vector<std::pair<int, int>>> strokes;  // (x, y), y downwards
 };
 

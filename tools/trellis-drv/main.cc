@@ -1,7 +1,6 @@
 // trellis-drv: builds, dumps, checks and previews TRELLIS.DRV files. The
 // work is in driver_commands; this maps the command line onto it.
 #include <CLI/CLI.hpp>
-
 #include <iostream>
 #include <optional>
 #include <string>
@@ -11,22 +10,26 @@
 int main(int argc, char** argv) {
   using namespace trellis::drv;
   const std::string version = std::string("trellis-drv ") + TRELLIS_VERSION;
-  CLI::App app{"Builds, dumps, checks and previews TRELLIS device configuration files.", "trellis-drv"};
+  CLI::App app{"Builds, dumps, checks and previews TRELLIS device configuration files.",
+               "trellis-drv"};
   app.set_version_flag("--version", version);
   app.require_subcommand(1);
 
   std::string input, output, page;
   bool strict = false;
-  CLI::App* build = app.add_subcommand("build", "Write a driver file from its text description (TOML)");
+  CLI::App* build =
+      app.add_subcommand("build", "Write a driver file from its text description (TOML)");
   build->add_option("layout", input, "text description, e.g. drivers/letter-ega.toml")->required();
   build->add_option("-o,--output", output, "driver file to write")->required();
   CLI::App* dump = app.add_subcommand("dump", "Write the text description of a driver file");
   dump->add_option("driver", input, "driver file, e.g. TRELLIS.DRV")->required();
   dump->add_option("-o,--output", output, "description to write (default: standard output)");
-  CLI::App* check = app.add_subcommand("check", "Load a driver file as the program does and report its problems");
+  CLI::App* check =
+      app.add_subcommand("check", "Load a driver file as the program does and report its problems");
   check->add_option("driver", input, "driver file")->required();
   check->add_flag("--strict", strict, "exit 1 on warnings too");
-  CLI::App* preview = app.add_subcommand("preview", "Draw the font table, and optionally a sample page, as PNG");
+  CLI::App* preview =
+      app.add_subcommand("preview", "Draw the font table, and optionally a sample page, as PNG");
   preview->add_option("driver", input, "driver file")->required();
   preview->add_option("-o,--output", output, "PNG file for the font table")->required();
   preview->add_option("--page", page, "PNG file for a sample page of the layout");
@@ -42,5 +45,6 @@ int main(int argc, char** argv) {
   if (*build) return runBuild(input, output, io);
   if (*dump) return runDump(input, output, io);
   if (*check) return runCheck(input, strict, io);
-  return runPreview(input, output, page.empty() ? std::nullopt : std::optional<std::filesystem::path>(page), io);
+  return runPreview(input, output,
+                    page.empty() ? std::nullopt : std::optional<std::filesystem::path>(page), io);
 }

@@ -49,7 +49,8 @@ class Page {
     const float left = p_.frameLeftX(), right = p_.frameRightX();
     const float bottom = p_.frameBottomY(), top = p_.frameTopY();
     // Frame
-    const PagePoint corners[] = {p_.frameCorner1, p_.frameCorner2, p_.frameCorner3, p_.frameCorner4};
+    const PagePoint corners[] = {p_.frameCorner1, p_.frameCorner2, p_.frameCorner3,
+                                 p_.frameCorner4};
     for (int i = 0; i < 4; ++i) {
       segment(corners[i].x, corners[i].y, corners[(i + 1) % 4].x, corners[(i + 1) % 4].y);
     }
@@ -77,15 +78,20 @@ class Page {
     mark(p_.leftYLabelX, bottom + dy, "leftYLabelX");
     mark(p_.rightYLabelX, bottom + dy, "rightYLabelX");
 
-    title(p_.mainTitleX, p_.mainTitleY, p_.mainTitleSize, p_.mainTitleDirection, p_.mainTitleMaxLength, "MAIN TITLE");
+    title(p_.mainTitleX, p_.mainTitleY, p_.mainTitleSize, p_.mainTitleDirection,
+          p_.mainTitleMaxLength, "MAIN TITLE");
     mark(p_.mainTitleX, p_.mainTitleY, "mainTitle");
-    title(p_.subtitleX, p_.subtitleY, p_.subtitleSize, p_.subtitleDirection, p_.subtitleMaxLength, "Subtitle");
+    title(p_.subtitleX, p_.subtitleY, p_.subtitleSize, p_.subtitleDirection, p_.subtitleMaxLength,
+          "Subtitle");
     mark(p_.subtitleX, p_.subtitleY, "subtitle");
-    title(p_.xTitleX, p_.xTitleY, p_.xTitleSize, p_.xTitleDirection, p_.xTitleMaxLength, "x axis title");
+    title(p_.xTitleX, p_.xTitleY, p_.xTitleSize, p_.xTitleDirection, p_.xTitleMaxLength,
+          "x axis title");
     mark(p_.xTitleX, p_.xTitleY, "xTitle");
-    title(p_.leftYTitleX, p_.leftYTitleY, p_.yTitleSize, p_.yTitleDirection, p_.yTitleMaxLength, "Left y title");
+    title(p_.leftYTitleX, p_.leftYTitleY, p_.yTitleSize, p_.yTitleDirection, p_.yTitleMaxLength,
+          "Left y title");
     mark(p_.leftYTitleX, p_.leftYTitleY, "leftYTitle");
-    title(p_.rightYTitleX, p_.rightYTitleY, p_.yTitleSize, p_.yTitleDirection, p_.yTitleMaxLength, "Right y title");
+    title(p_.rightYTitleX, p_.rightYTitleY, p_.yTitleSize, p_.yTitleDirection, p_.yTitleMaxLength,
+          "Right y title");
     mark(p_.rightYTitleX, p_.rightYTitleY, "rightYTitle");
 
     caption(p_.xCaptionX, p_.xCaptionY, p_.xCaptionSize, p_.xCaptionDirection, false);
@@ -99,7 +105,8 @@ class Page {
       const float x = p_.legendSlotX[n], y = p_.legendSlotY[n];
       const char symbol = static_cast<char>(175 + n);
       text(x, y + p_.legendTextSize / 2, 1.3f * p_.legendTextSize, 0, std::string(1, symbol));
-      text(x + 0.22f, y, p_.legendTextSize, p_.legendTextDirection, "Legend " + std::to_string(n + 1));
+      text(x + 0.22f, y, p_.legendTextSize, p_.legendTextDirection,
+           "Legend " + std::to_string(n + 1));
       mark(x, y, "slot " + std::to_string(n + 1));
     }
     // Data symbols along the diagonal, at their own size.
@@ -130,7 +137,8 @@ class Page {
 
 }  // namespace
 
-std::optional<std::string> drawSamplePage(const DeviceProfile& profile, const std::filesystem::path& png) {
+std::optional<std::string> drawSamplePage(const DeviceProfile& profile,
+                                          const std::filesystem::path& png) {
   Page page(profile);
   page.draw();
   return page.save(png);

@@ -20,7 +20,6 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
   return CAIRO_STATUS_SUCCESS;
 }
 
-
 }  // namespace
 
 std::string renderWithCairo(const Picture& picture, Format format, const RenderOptions& options) {

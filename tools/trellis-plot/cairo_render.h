@@ -9,7 +9,7 @@
 namespace trellis::plot {
 
 struct RenderOptions {
-  int dpi = 150;              // PNG only
+  int dpi = 150;  // PNG only
   double lineWidthPoints = 0.5;
   // PNG only. Threads drawing bands of the page: 0 takes the machine's
   // usable cores (at most 16). Rows a band: 0 picks from the threads (see

@@ -18,12 +18,18 @@ std::string lower(std::string_view s) {
 
 const char* formatName(Format format) {
   switch (format) {
-    case Format::svg: return "svg";
-    case Format::pdf: return "pdf";
-    case Format::png: return "png";
-    case Format::ps: return "ps";
-    case Format::hpgl: return "hpgl";
-    case Format::text: return "text";
+    case Format::svg:
+      return "svg";
+    case Format::pdf:
+      return "pdf";
+    case Format::png:
+      return "png";
+    case Format::ps:
+      return "ps";
+    case Format::hpgl:
+      return "hpgl";
+    case Format::text:
+      return "text";
   }
   return "?";
 }
@@ -41,9 +47,16 @@ std::optional<Format> formatFromPath(std::string_view path) {
   const std::size_t dot = base.find_last_of('.');
   if (dot == std::string_view::npos) return std::nullopt;
   static const std::array<std::pair<const char*, Format>, 10> kExtensions{{
-      {"svg", Format::svg},  {"pdf", Format::pdf},   {"png", Format::png},  {"ps", Format::ps},
-      {"eps", Format::ps},   {"hpgl", Format::hpgl}, {"hpg", Format::hpgl}, {"hgl", Format::hpgl},
-      {"txt", Format::text}, {"lst", Format::text},
+      {"svg", Format::svg},
+      {"pdf", Format::pdf},
+      {"png", Format::png},
+      {"ps", Format::ps},
+      {"eps", Format::ps},
+      {"hpgl", Format::hpgl},
+      {"hpg", Format::hpgl},
+      {"hgl", Format::hpgl},
+      {"txt", Format::text},
+      {"lst", Format::text},
   }};
   const std::string ext = lower(base.substr(dot + 1));
   for (const auto& [name, format] : kExtensions) {
@@ -54,8 +67,10 @@ std::optional<Format> formatFromPath(std::string_view path) {
 
 const char* defaultExtension(Format format) {
   switch (format) {
-    case Format::text: return "txt";
-    default: return formatName(format);
+    case Format::text:
+      return "txt";
+    default:
+      return formatName(format);
   }
 }
 

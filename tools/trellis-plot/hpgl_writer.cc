@@ -11,8 +11,8 @@ namespace {
 // HP-GL/2 coordinates are limited to -2^30 .. 2^30 - 1; anything beyond is
 // far off any page and is pinned there rather than overflowing.
 long plotterUnits(float inches) {
-  const double units = std::clamp(static_cast<double>(inches) * kPlotterUnitsPerInch,
-                                  -1073741824.0, 1073741823.0);
+  const double units =
+      std::clamp(static_cast<double>(inches) * kPlotterUnitsPerInch, -1073741824.0, 1073741823.0);
   return std::lround(units);
 }
 

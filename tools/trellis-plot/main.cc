@@ -1,16 +1,16 @@
 // trellis-plot: turns a plot file into SVG, PDF, PNG, PostScript, HP-GL or a
 // record listing. The work is in plot_tool.cc; this only reads the options.
 #include <CLI/CLI.hpp>
-
 #include <iostream>
 
 #include "trellis-plot/plot_tool.h"
 
 int main(int argc, char** argv) {
   using namespace trellis::plot;
-  CLI::App app{"Turns a TRELLIS plot file into a picture: SVG, PDF, PNG, PostScript, HP-GL, "
-               "or a listing of its records.",
-               "trellis-plot"};
+  CLI::App app{
+      "Turns a TRELLIS plot file into a picture: SVG, PDF, PNG, PostScript, HP-GL, "
+      "or a listing of its records.",
+      "trellis-plot"};
   app.set_version_flag("--version", std::string("trellis-plot ") + TRELLIS_VERSION);
 
   ToolOptions options;

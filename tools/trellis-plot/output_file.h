@@ -13,7 +13,8 @@ namespace trellis::plot {
 
 // nullopt on success, else why it failed ("cannot create ...: No such file
 // or directory"). A failed write leaves no temporary behind.
-[[nodiscard]] std::optional<std::string> writeOutput(const std::string& path, std::string_view bytes,
+[[nodiscard]] std::optional<std::string> writeOutput(const std::string& path,
+                                                     std::string_view bytes,
                                                      std::ostream& standardOut);
 
 }  // namespace trellis::plot

@@ -70,7 +70,8 @@ PensParsed parsePens(std::string_view text) {
     PenRange pen;
     const std::size_t dash = range.find('-');
     if (dash == std::string_view::npos) {
-      if (!parseNumber(range, pen.first)) return fail("bad record range \"" + std::string(range) + "\"");
+      if (!parseNumber(range, pen.first))
+        return fail("bad record range \"" + std::string(range) + "\"");
       pen.last = pen.first;
     } else {
       const std::string_view lastText = range.substr(dash + 1);

@@ -24,7 +24,8 @@ PagePoint crossing(int side, double x0, double y0, double x1, double y1) {
   if (side < 2) {
     const bool nearFirst = std::fabs(edge - x0) <= std::fabs(edge - x1);
     const double ax = nearFirst ? x0 : x1, ay = nearFirst ? y0 : y1;
-    return {static_cast<float>(edge), static_cast<float>(ay + (edge - ax) * ((y1 - y0) / (x1 - x0)))};
+    return {static_cast<float>(edge),
+            static_cast<float>(ay + (edge - ax) * ((y1 - y0) / (x1 - x0)))};
   }
   const bool nearFirst = std::fabs(edge - y0) <= std::fabs(edge - y1);
   const double ax = nearFirst ? x0 : x1, ay = nearFirst ? y0 : y1;

@@ -13,7 +13,7 @@
 
 namespace trellis::plot {
 
-inline constexpr float kPageWidth = 8.5f;   // inches
+inline constexpr float kPageWidth = 8.5f;  // inches
 inline constexpr float kPageHeight = 11.0f;
 
 // Consecutive polylines of one colour. Polyline k holds

@@ -5,9 +5,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "output/device_file.h"
 #include "output/plot_file_reader.h"
 #include "platform/posix_file_system.h"
-#include "output/device_file.h"
 #include "trellis-plot/hpgl_writer.h"
 #include "trellis-plot/output_file.h"
 #include "trellis-plot/pens.h"
@@ -63,7 +63,8 @@ Plan planTargets(const ToolOptions& options) {
     // Beside the input, its extension replaced: GRAPH.PLT -> GRAPH.svg.
     const std::size_t slash = options.input.find_last_of('/');
     const std::size_t dot = options.input.find_last_of('.');
-    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    const bool hasExtension =
+        dot != std::string::npos && (slash == std::string::npos || dot > slash);
     const std::string stem = hasExtension ? options.input.substr(0, dot) : options.input;
     plan.targets.push_back({stem + "." + defaultExtension(format), format});
     return plan;
@@ -149,8 +150,10 @@ int runPlotTool(const ToolOptions& options, ToolStreams& io) {
   std::unique_ptr<ByteSource> source = files.openBinary(options.input);
   // The program adds .PLT to a plot file name without a period; so does this.
   const std::size_t slash = options.input.find_last_of('/');
-  const std::string last = slash == std::string::npos ? options.input : options.input.substr(slash + 1);
-  if (!source && last.find('.') == std::string::npos) source = files.openBinary(options.input + ".PLT");
+  const std::string last =
+      slash == std::string::npos ? options.input : options.input.substr(slash + 1);
+  if (!source && last.find('.') == std::string::npos)
+    source = files.openBinary(options.input + ".PLT");
   if (!source) {
     io.err << kProgram << options.input << ": cannot open the plot file\n";
     return kExitBadInput;

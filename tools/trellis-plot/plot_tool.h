@@ -28,7 +28,7 @@ struct ToolOptions {
   std::vector<std::string> outputs;  // paths, "-" for standard output; empty: beside the input
   std::optional<Format> format;      // else from each output's extension
   RenderOptions render;
-  std::string pensFile;              // empty: every line black
+  std::string pensFile;  // empty: every line black
 };
 
 struct ToolStreams {

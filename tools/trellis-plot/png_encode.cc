@@ -90,7 +90,8 @@ PngPiece compressPngRows(const unsigned char* pixels, int width, int rows, int s
         }
       }
     }
-    piece.adler = static_cast<std::uint32_t>(adler32(piece.adler, row.data(), static_cast<uInt>(row.size())));
+    piece.adler =
+        static_cast<std::uint32_t>(adler32(piece.adler, row.data(), static_cast<uInt>(row.size())));
     piece.rawLength += row.size();
     const bool end = y + 1 == rows;
     deflater.add(piece.deflated, row.data(), row.size(),
@@ -126,7 +127,8 @@ std::string assemblePng(int width, int height, bool gray, const std::vector<PngP
 }
 
 std::string encodePng(const unsigned char* pixels, int width, int height, int stride, bool gray) {
-  return assemblePng(width, height, gray, {compressPngRows(pixels, width, height, stride, gray, true)});
+  return assemblePng(width, height, gray,
+                     {compressPngRows(pixels, width, height, stride, gray, true)});
 }
 
 }  // namespace trellis::plot

@@ -15,9 +15,9 @@ namespace trellis::plot {
 
 // A run of compressed rows and what the zlib trailer needs of them.
 struct PngPiece {
-  std::string deflated;        // raw deflate; only the last piece ends the stream
-  std::uint32_t adler = 1;     // Adler-32 of the uncompressed (filtered) rows
-  std::size_t rawLength = 0;   // their length in bytes
+  std::string deflated;       // raw deflate; only the last piece ends the stream
+  std::uint32_t adler = 1;    // Adler-32 of the uncompressed (filtered) rows
+  std::size_t rawLength = 0;  // their length in bytes
 };
 
 // `pixels` are `rows` rows of 0x00RRGGBB words as cairo's RGB24 images hold

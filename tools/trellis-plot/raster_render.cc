@@ -20,7 +20,6 @@ namespace trellis::plot {
 
 namespace {
 
-
 // The cores this process may run on (fewer than the machine's under
 // taskset or a container's CPU set).
 int usableCores() {
@@ -119,7 +118,8 @@ class BandWork {
 std::string renderPng(const Picture& picture, const RenderOptions& options) {
   const int width = static_cast<int>(std::lround(kPageWidth * options.dpi));
   const int height = static_cast<int>(std::lround(kPageHeight * options.dpi));
-  const int threads = options.threads > 0 ? options.threads : std::min(usableCores(), kMaxRasterThreads);
+  const int threads =
+      options.threads > 0 ? options.threads : std::min(usableCores(), kMaxRasterThreads);
   // One thread draws the page whole: bands would only stroke more.
   int bandRows = height;
   if (options.bandRows > 0) {

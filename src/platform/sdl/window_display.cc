@@ -1,8 +1,9 @@
 #include "platform/sdl/window_display.h"
 
 #include <SDL.h>
-#include <algorithm>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include "platform/code_page_437.h"
 #include "platform/key_wait.h"
@@ -100,7 +101,8 @@ std::vector<std::uint32_t> WindowDisplay::readPixels(int& width, int& height) co
   width = 0;
   height = 0;
   std::vector<std::uint32_t> out;
-  if (renderer_ == nullptr || SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return out;
+  if (renderer_ == nullptr || SDL_GetRendererOutputSize(renderer_, &width, &height) != 0)
+    return out;
   out.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), width * 4) !=
       0) {

@@ -1,5 +1,6 @@
 #include "dialogue/data_check.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -7,8 +8,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/session_fakes.h"
 
@@ -39,7 +38,8 @@ TEST(FormatOptionTest, TakesTheThreeKinds) {
 }
 
 TEST(FormatOptionTest, RefusesWhatTheReaderCouldNotUse) {
-  for (const std::string& bad : std::vector<std::string>{"", "COL 3", "COL 0 2", "COL 4 4", "COL 1 100", "COL a b", "2F10.3",
+  for (const std::string& bad :
+       std::vector<std::string>{"", "COL 3", "COL 0 2", "COL 4 4", "COL 1 100", "COL a b", "2F10.3",
                                 "(2F10.3", std::string(128, '*')}) {
     std::string error;
     EXPECT_FALSE(formatTextFromOption(bad, error).has_value()) << bad;

@@ -28,7 +28,8 @@ class BadInputTest : public testing::ScratchDir {};
 
 TEST_F(BadInputTest, BadDescriptionsAreRefusedByBuild) {
   const std::string good = readText(testing::driverSource("letter-ega.toml"));
-  const auto drawCodeLine = 1 + std::count(good.begin(), good.begin() + good.find("drawCode"), '\n');
+  const auto drawCodeLine =
+      1 + std::count(good.begin(), good.begin() + good.find("drawCode"), '\n');
   struct Case {
     const char* what;
     std::string text;
@@ -55,9 +56,11 @@ TEST_F(BadInputTest, BadDescriptionsAreRefusedByBuild) {
       {"long description", replaced(good, "EGA preview\"", "EGA preview, and a lot more words\""),
        "device.description: 53 characters, at most 40"},
       {"missing section", replaced(good, "[codes]", "[codez]"), "codes: missing section"},
-      {"section not a table", replaced(replaced(good, "[codes]", "[codez]"), "[device]", "codes = 5\n[device]"),
+      {"section not a table",
+       replaced(replaced(good, "[codes]", "[codez]"), "[device]", "codes = 5\n[device]"),
        "codes: expected a table, found an integer"},
-      {"syntax", replaced(good, "drawCode = 2", "drawCode = = 2"), ":" + std::to_string(drawCodeLine) + ":"},
+      {"syntax", replaced(good, "drawCode = 2", "drawCode = = 2"),
+       ":" + std::to_string(drawCodeLine) + ":"},
       {"font source", replaced(good, "source = \"hershey\"", "source = \"gothic\""),
        "font.source: expected \"hershey\" or \"inline\""},
       {"font file", replaced(good, "/usr/share/hershey-fonts/rowmans.jhf", "nofont.jhf"),
@@ -81,14 +84,19 @@ TEST_F(BadInputTest, InlineGlyphOfMoreThan52PointsIsRefused) {
   std::string points;
   for (int i = 0; i < 53; ++i) points += (i ? ", " : "") + std::string("[1, 2, 2]");
   const std::string good = readText(testing::driverSource("letter-ega.toml"));
-  writeText(path("layout.toml"), replaced(good, "source = \"hershey\"",
-                                          "source = \"inline\"\n[[font.glyph]]\ncode = 200\npoints = []\n"
-                                          "[[font.glyph]]\ncode = 65\npoints = [" + points + "]"));
+  writeText(path("layout.toml"),
+            replaced(good, "source = \"hershey\"",
+                     "source = \"inline\"\n[[font.glyph]]\ncode = 200\npoints = []\n"
+                     "[[font.glyph]]\ncode = 65\npoints = [" +
+                         points + "]"));
   std::ostringstream out, err;
   EXPECT_EQ(runBuild(path("layout.toml"), path("OUT.DRV"), {out, err}), kExitBadFile);
-  EXPECT_NE(err.str().find("font.glyph[1].code: expected an integer 32 to 185"), std::string::npos) << err.str();
-  EXPECT_NE(err.str().find("font.glyph[2].points: expected an array of at most 52 points, found 53 points"),
-            std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("font.glyph[1].code: expected an integer 32 to 185"), std::string::npos)
+      << err.str();
+  EXPECT_NE(err.str().find(
+                "font.glyph[2].points: expected an array of at most 52 points, found 53 points"),
+            std::string::npos)
+      << err.str();
   EXPECT_FALSE(std::filesystem::exists(path("OUT.DRV")));
 }
 
@@ -108,16 +116,23 @@ TEST_F(BadInputTest, BadDriverFilesAreRefusedByEveryCommand) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"truncated", {good.begin(), good.begin() + 100}, ": byte 100: file ends inside the 533-byte fixed part"},
-      {"no end entry", withFont({65, 0}), ": byte 535: file ends before the stroke font entry for code 185"},
-      {"bad code", withFont({200, 0, 185, 0}), ": byte 533: stroke font code 200 outside 32 to 185"},
+      {"truncated",
+       {good.begin(), good.begin() + 100},
+       ": byte 100: file ends inside the 533-byte fixed part"},
+      {"no end entry", withFont({65, 0}),
+       ": byte 535: file ends before the stroke font entry for code 185"},
+      {"bad code", withFont({200, 0, 185, 0}),
+       ": byte 533: stroke font code 200 outside 32 to 185"},
       {"bad count", withFont(count60), ": byte 534: stroke count 60 exceeds 52"},
   };
   using Command = std::function<int(const std::filesystem::path&, CommandStreams)>;
   const std::vector<std::pair<const char*, Command>> commands = {
       {"check", [](const auto& f, CommandStreams io) { return runCheck(f, false, io); }},
       {"dump", [&](const auto& f, CommandStreams io) { return runDump(f, path("out.toml"), io); }},
-      {"preview", [&](const auto& f, CommandStreams io) { return runPreview(f, path("font.png"), std::nullopt, io); }},
+      {"preview",
+       [&](const auto& f, CommandStreams io) {
+         return runPreview(f, path("font.png"), std::nullopt, io);
+       }},
   };
   for (const Case& c : cases) {
     testing::writeAll(path("BAD.DRV"), c.bytes);
@@ -125,7 +140,8 @@ TEST_F(BadInputTest, BadDriverFilesAreRefusedByEveryCommand) {
       SCOPED_TRACE(std::string(c.what) + " / " + name);
       std::ostringstream out, err;
       EXPECT_EQ(run(path("BAD.DRV"), {out, err}), kExitBadFile);
-      EXPECT_NE(err.str().find(path("BAD.DRV").string() + c.message), std::string::npos) << err.str();
+      EXPECT_NE(err.str().find(path("BAD.DRV").string() + c.message), std::string::npos)
+          << err.str();
     }
     EXPECT_FALSE(std::filesystem::exists(path("out.toml")));
     EXPECT_FALSE(std::filesystem::exists(path("font.png")));

@@ -31,16 +31,22 @@ TEST(CheckTest, WarnsAboutWhatLoadsButCannotWork) {
        "textCode 2 equals drawCode: the plotting step cannot tell the records apart"},
       {"end-record code", [](DeviceFileImage& i) { i.profile.moveCode = 0; }, 61,
        "moveCode is 0, the code of the end record"},
-      {"frame off the page", [](DeviceFileImage& i) { i.profile.frameCorner3 = {9.0f, 9.2f}; }, 109,
-       "frameCorner3 (9.0, 9.2) lies outside the 8.5 x 11 inch page"},
+      {"frame off the page",
+       [](DeviceFileImage& i) {
+         i.profile.frameCorner3 = {9.0f, 9.2f};
+       },
+       109, "frameCorner3 (9.0, 9.2) lies outside the 8.5 x 11 inch page"},
       {"frame below the page", [](DeviceFileImage& i) { i.profile.frameCorner1.y = -0.5f; }, 93,
        "frameCorner1 (1.6, -0.5) lies outside"},
       {"monitor type", [](DeviceFileImage& i) { i.profile.monitorType = 0; }, 49,
        "monitorType 0 is outside 1 to 6"},
       {"too many data sets", [](DeviceFileImage& i) { i.profile.dataSetMax = 30; }, 493,
        "dataSetMax 30 is outside 0 to 20"},
-      {"symbol without entry", [](DeviceFileImage& i) { i.fontOrder = {65, 185}; }, std::nullopt,
-       "code 175 (plot symbol 1) has no font entry"},
+      {"symbol without entry",
+       [](DeviceFileImage& i) {
+         i.fontOrder = {65, 185};
+       },
+       std::nullopt, "code 175 (plot symbol 1) has no font entry"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -64,10 +70,12 @@ TEST(CheckTest, LetterWithoutStrokesIsReportedAtItsEntry) {
   image.fontOrder = {'A', 'B', 185};
   const auto bytes = encodeDeviceFile(image);
   const auto warnings = driverWarnings(*decodeDeviceFile(bytes).image);
-  const std::size_t entryOfB = kDeviceFixedPartSize + 2 + 3 * image.profile.strokeFont.glyph('A')->count;
+  const std::size_t entryOfB =
+      kDeviceFixedPartSize + 2 + 3 * image.profile.strokeFont.glyph('A')->count;
   ASSERT_EQ(bytes[entryOfB], 'B');
-  const auto hit = std::find_if(warnings.begin(), warnings.end(),
-                                [](const DriverWarning& w) { return w.message.starts_with("code 66"); });
+  const auto hit = std::find_if(warnings.begin(), warnings.end(), [](const DriverWarning& w) {
+    return w.message.starts_with("code 66");
+  });
   ASSERT_NE(hit, warnings.end());
   EXPECT_EQ(hit->offset, entryOfB);
 }
@@ -80,8 +88,9 @@ TEST_F(CheckCommandTest, WarningsNameFileAndOffsetAndFailOnlyWhenStrict) {
   testing::writeAll(path("T.DRV"), encodeDeviceFile(image));
   std::ostringstream out, err;
   EXPECT_EQ(runCheck(path("T.DRV"), false, {out, err}), kExitOk);
-  EXPECT_NE(err.str().find(path("T.DRV").string() + ": warning: byte 61: moveCode 2 equals drawCode"),
-            std::string::npos)
+  EXPECT_NE(
+      err.str().find(path("T.DRV").string() + ": warning: byte 61: moveCode 2 equals drawCode"),
+      std::string::npos)
       << err.str();
   EXPECT_EQ(runCheck(path("T.DRV"), true, {out, err}), kExitBadFile);
 }

@@ -1,6 +1,5 @@
 // The command line of the tool itself: help, version and misuse.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -43,12 +42,15 @@ TEST_F(CliTest, MisuseExitsWith2) {
 
 TEST_F(CliTest, BuildsAndChecksTheDefaultDriver) {
   const std::string drv = path("TRELLIS.DRV").string();
-  EXPECT_EQ(run("build " + testing::driverSource("letter-mono.toml").string() + " -o " + drv), 0) << err();
+  EXPECT_EQ(run("build " + testing::driverSource("letter-mono.toml").string() + " -o " + drv), 0)
+      << err();
   EXPECT_EQ(testing::readAll(drv), testing::readAll(testing::defaultDriver("LETTER-MONO.DRV")));
   EXPECT_EQ(run("check --strict " + drv), 0) << err();
   EXPECT_EQ(run("check " + path("missing.DRV").string()), 1);
   EXPECT_NE(err().find("missing.DRV: cannot read the file"), std::string::npos) << err();
-  EXPECT_EQ(run("preview " + drv + " -o " + path("font.png").string() + " --page " + path("page.png").string()), 0)
+  EXPECT_EQ(run("preview " + drv + " -o " + path("font.png").string() + " --page " +
+                path("page.png").string()),
+            0)
       << err();
   EXPECT_EQ(testing::readText(path("font.png")).substr(1, 3), "PNG");
   EXPECT_EQ(testing::readText(path("page.png")).substr(1, 3), "PNG");

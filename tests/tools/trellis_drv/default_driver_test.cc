@@ -76,11 +76,13 @@ TEST(DefaultDriverTest, LettersComeFromTheRomanFontScaledIntoTheCell) {
   // 'A' of rowmans.jhf is "I[RFJ[ RRFZ[ RMTWT": the apex (0, -12) becomes the
   // cap height 24 on the centre line a = 15, the feet (-8, 9) and (8, 9)
   // land on the baseline at 15 -+ 8 x 24/21, the bar at b = 7 x 24/21 = 8.
-  EXPECT_EQ(glyphBytes(p, 'A'), (std::vector<int>{15, 24, 3, 6, 0, 2, 15, 24, 3, 24, 0, 2, 9, 8, 3, 21, 8, 2}));
+  EXPECT_EQ(glyphBytes(p, 'A'),
+            (std::vector<int>{15, 24, 3, 6, 0, 2, 15, 24, 3, 24, 0, 2, 9, 8, 3, 21, 8, 2}));
   // Descenders go below the baseline as signed bytes: 'g' reaches -8 (248).
   const std::vector<int> g = glyphBytes(p, 'g');
   int lowest = 0;
-  for (std::size_t i = 1; i < g.size(); i += 3) lowest = std::min(lowest, g[i] < 175 ? g[i] : g[i] - 256);
+  for (std::size_t i = 1; i < g.size(); i += 3)
+    lowest = std::min(lowest, g[i] < 175 ? g[i] : g[i] - 256);
   EXPECT_EQ(lowest, -8);
   EXPECT_EQ(p.strokeFont.glyph(' ')->count, 0);
   // An accented letter is its base letter with the accent after it.
@@ -110,7 +112,9 @@ TEST(DefaultDriverTest, PlotSymbolsAreDistinctAndCentredOnTheOrigin) {
     EXPECT_TRUE(shapes.insert(bytes).second) << "same strokes as another symbol";
   }
   for (std::size_t i = 0; i < glyphBytes(p, 185).size(); i += 3) {  // the dot is small
-    EXPECT_LE(std::abs(glyphBytes(p, 185)[i] < 175 ? glyphBytes(p, 185)[i] : glyphBytes(p, 185)[i] - 256), 4);
+    EXPECT_LE(
+        std::abs(glyphBytes(p, 185)[i] < 175 ? glyphBytes(p, 185)[i] : glyphBytes(p, 185)[i] - 256),
+        4);
   }
 }
 

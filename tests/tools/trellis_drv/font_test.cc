@@ -62,8 +62,9 @@ TEST(OutlineTest, ThinsAGlyphOfTooManyPointsKeepingItsShape) {
   for (int j = 0; j < n - 2; ++j) {
     EXPECT_NEAR(std::hypot(p[3 * j] - 15, p[3 * j + 1] - 15), 14, 1.0) << j;
   }
-  EXPECT_EQ((std::vector<int>{p[3 * (n - 2)], p[3 * (n - 2) + 2], p[3 * (n - 1)], p[3 * (n - 1) + 2]}),
-            (std::vector<int>{0, 3, 30, 2}));
+  EXPECT_EQ(
+      (std::vector<int>{p[3 * (n - 2)], p[3 * (n - 2) + 2], p[3 * (n - 1)], p[3 * (n - 1) + 2]}),
+      (std::vector<int>{0, 3, 30, 2}));
 }
 
 }  // namespace

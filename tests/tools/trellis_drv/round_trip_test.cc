@@ -55,8 +55,12 @@ DeviceFileImage everythingDifferent() {
       case DeviceFieldKind::kInteger:
         f.set(image.profile, static_cast<std::uint32_t>(n == 1 ? 4 : -1000 * n));
         break;
-      case DeviceFieldKind::kCode: f.set(image.profile, 0xFFFFFFF0u + static_cast<std::uint32_t>(n)); break;
-      case DeviceFieldKind::kReserved: image.reservedValues.push_back(0x01010101u * static_cast<std::uint32_t>(n)); break;
+      case DeviceFieldKind::kCode:
+        f.set(image.profile, 0xFFFFFFF0u + static_cast<std::uint32_t>(n));
+        break;
+      case DeviceFieldKind::kReserved:
+        image.reservedValues.push_back(0x01010101u * static_cast<std::uint32_t>(n));
+        break;
     }
   }
   auto& glyphs = image.profile.strokeFont.glyphs;
@@ -74,12 +78,14 @@ TEST_F(RoundTripTest, DriverWithEveryFieldDifferentSurvivesDumpAndBuild) {
   // few checked ones get ordinary values.
   DeviceFileImage image = everythingDifferent();
   DeviceProfile& p = image.profile;
-  p.mainTitleMaxLength = 61, p.subtitleMaxLength = 62, p.xTitleMaxLength = 63, p.yTitleMaxLength = 64;
-  p.legendMaxLength = 33, p.graphTypeMin = 2, p.graphTypeMax = 11, p.dataSetMin = 1, p.dataSetMax = 19;
+  p.mainTitleMaxLength = 61, p.subtitleMaxLength = 62, p.xTitleMaxLength = 63,
+  p.yTitleMaxLength = 64;
+  p.legendMaxLength = 33, p.graphTypeMin = 2, p.graphTypeMax = 11, p.dataSetMin = 1,
+  p.dataSetMax = 19;
   p.minLabeledDivisions = 6, p.minTicksPerDivision = 7, p.maxDecades = 9, p.monitorType = 4;
-  for (float* size : {&p.symbolSize, &p.mainTitleSize, &p.subtitleSize, &p.yTitleSize, &p.yCaptionSize,
-                      &p.yLabelSize, &p.xTitleSize, &p.xCaptionSize, &p.xLabelSize, &p.legendTextSize,
-                      &p.xAxisLength, &p.yAxisLength}) {
+  for (float* size : {&p.symbolSize, &p.mainTitleSize, &p.subtitleSize, &p.yTitleSize,
+                      &p.yCaptionSize, &p.yLabelSize, &p.xTitleSize, &p.xCaptionSize, &p.xLabelSize,
+                      &p.legendTextSize, &p.xAxisLength, &p.yAxisLength}) {
     *size = std::abs(*size) + 0.013f;
   }
   const std::vector<std::uint8_t> bytes = encodeDeviceFile(image);

@@ -31,7 +31,9 @@ std::vector<std::vector<PagePoint>> polylines(const PenRun& run) {
 // A stroke coordinate in inches at size 0.3, computed as the font drawing does.
 float off(int v) { return static_cast<float>(v) * 0.3f / 30.0f; }
 
-MATCHER_P2(At, x, y, "") { return arg.x == static_cast<float>(x) && arg.y == static_cast<float>(y); }
+MATCHER_P2(At, x, y, "") {
+  return arg.x == static_cast<float>(x) && arg.y == static_cast<float>(y);
+}
 
 TEST(Picture, PenPositionCarriesAcrossRecords) {
   const auto records = recordsOf(plotBytes([](PlotFileWriter& w) {
@@ -82,10 +84,10 @@ TEST(Picture, TextFollowsTheDirectionAndAdvanceOfThePreview) {
 
 TEST(Picture, PensColourRangesOfRecordsAndSplitRuns) {
   const auto records = recordsOf(plotBytes([](PlotFileWriter& w) {
-    w.writePoint(1, 1, 3);  // record 1
-    w.writePoint(2, 1, 2);  // 2: black
-    w.writePoint(3, 1, 2);  // 3: red, still joined to the black line's end
-    w.writePoint(4, 1, 2);  // 4: red
+    w.writePoint(1, 1, 3);               // record 1
+    w.writePoint(2, 1, 2);               // 2: black
+    w.writePoint(3, 1, 2);               // 3: red, still joined to the black line's end
+    w.writePoint(4, 1, 2);               // 4: red
     w.writeText(5, 5, 4, 0.3f, 0, "A");  // 5: blue
     w.writeEnd();
   }));
@@ -105,11 +107,11 @@ TEST(Picture, PensColourRangesOfRecordsAndSplitRuns) {
 TEST(Picture, HugeCoordinatesAreCutFarOffThePage) {
   const auto records = recordsOf(plotBytes([](PlotFileWriter& w) {
     w.writePoint(4, 5, 3);
-    w.writePoint(1e30f, 5, 2);     // runs off to the right: cut at x = 93.5
+    w.writePoint(1e30f, 5, 2);       // runs off to the right: cut at x = 93.5
     w.writePoint(1e30f, -1e30f, 2);  // wholly outside: dropped
     w.writePoint(4, -1e30f, 3);
-    w.writePoint(4, 6, 2);         // comes in from below: cut at y = -110
-    w.writePoint(5, 6, 2);         // and goes on from its end
+    w.writePoint(4, 6, 2);                   // comes in from below: cut at y = -110
+    w.writePoint(5, 6, 2);                   // and goes on from its end
     w.writeText(1e30f, 1, 4, 0.3f, 0, "A");  // nothing of it is near
     w.writeEnd();
   }));

@@ -75,7 +75,8 @@ std::vector<std::string> ScratchFolder::names() const {
 
 void ScratchFolder::write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
   std::ofstream out(path(name), std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 void ScratchFolder::write(const std::string& name, const std::string& text) const {
@@ -106,7 +107,8 @@ int DecodedPng::height() const { return cairo_image_surface_get_height(surface_)
 std::uint32_t DecodedPng::pixel(int column, int row) const {
   const unsigned char* data = cairo_image_surface_get_data(surface_);
   const int stride = cairo_image_surface_get_stride(surface_);
-  const auto* line = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(row) * stride);
+  const auto* line =
+      reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(row) * stride);
   return line[column] & 0xFFFFFFu;
 }
 

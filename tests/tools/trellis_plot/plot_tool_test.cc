@@ -122,9 +122,11 @@ TEST_F(PlotTool, DamagedFileDrawsNothingButStillLists) {
   EXPECT_EQ(run.status, kExitBadInput);
   EXPECT_EQ(run.err,
             "trellis-plot: graph.plt: byte 12: unknown record code 7 (move 3, draw 2, text 4)\n"
-            "trellis-plot: " + folder.path("old.png") + ": not written\n");
+            "trellis-plot: " +
+                folder.path("old.png") + ": not written\n");
   EXPECT_EQ(folder.read("old.png"), "the picture of an earlier run");
-  EXPECT_NE(folder.read("list.txt").find("error: byte 12: unknown record code 7"), std::string::npos);
+  EXPECT_NE(folder.read("list.txt").find("error: byte 12: unknown record code 7"),
+            std::string::npos);
   EXPECT_EQ(folder.names(), (std::vector<std::string>{"list.txt", "old.png"}));
 }
 
@@ -137,12 +139,21 @@ TEST_F(PlotTool, MisuseIsStatusTwoAndWritesNothing) {
   };
   const std::string input = folder.path("graph.plt");
   const Case cases[] = {
-      {"unknown extension", {folder.path("x.jpg")}, std::nullopt,
+      {"unknown extension",
+       {folder.path("x.jpg")},
+       std::nullopt,
        "cannot tell the format of output \"" + folder.path("x.jpg") + "\"; name it with --format"},
-      {"standard output without a format", {"-"}, std::nullopt,
+      {"standard output without a format",
+       {"-"},
+       std::nullopt,
        "cannot tell the format of output \"-\"; name it with --format"},
-      {"standard output twice", {"-", "-"}, Format::svg, "only one output can go to standard output"},
-      {"output over the input", {input}, Format::svg,
+      {"standard output twice",
+       {"-", "-"},
+       Format::svg,
+       "only one output can go to standard output"},
+      {"output over the input",
+       {input},
+       Format::svg,
        "output \"" + input + "\" would replace the plot file being read"},
   };
   for (const Case& c : cases) {
@@ -243,9 +254,9 @@ TEST_F(PlotTool, DrawsTextWithTheFontOfTheBuiltDriver) {
   ASSERT_TRUE(decoded.image.has_value());
   const DeviceProfile& device = decoded.image->profile;
   folder.write("abc.plt", testing::plotBytes([&](PlotFileWriter& w) {
-    w.writeText(1.0f, 2.0f, device.textCode, 0.15f, 0, "ABC");
-    w.writeEnd();
-  }));
+                 w.writeText(1.0f, 2.0f, device.textCode, 0.15f, 0, "ABC");
+                 w.writeEnd();
+               }));
   ToolOptions options;
   options.input = folder.path("abc.plt");
   options.driver = driver;
@@ -270,7 +281,7 @@ TEST_F(PlotTool, DrawsTextWithTheFontOfTheBuiltDriver) {
       EXPECT_LE(x, 1473 + 100) << line;
       EXPECT_GE(y, 2032 - 100) << line;
       EXPECT_LE(y, 2184 + 100) << line;
-      numbers >> sep;  // ';' or ','
+      numbers >> sep;                     // ';' or ','
       if (sep == ';') numbers.ignore(2);  // "PD"
     }
   }
@@ -283,7 +294,7 @@ TEST(PlotToolCommandLine, ExitStatusOfTheProgram) {
   const std::pair<std::string, int> cases[] = {
       {"--version", 0},
       {"--help", 0},
-      {"", 2},                          // no plot file
+      {"", 2},  // no plot file
       {"graph.plt --format jpeg", 2},
       {"graph.plt --dpi 0", 2},
       {"graph.plt --line-width -1", 2},

@@ -54,8 +54,8 @@ std::vector<std::uint8_t> busyPlot() {
       w.writeText(x, 5.5f + 1.5f * std::sin(x * 1.7f), 4, 0.1f, 0, square);
     }
     for (int i = 0; i < 96; ++i) {
-      w.writeText(1.7f + 0.23f * static_cast<float>(i % 24), 3.0f + 0.31f * static_cast<float>(i / 24), 4,
-                  0.1f, 0, square);
+      w.writeText(1.7f + 0.23f * static_cast<float>(i % 24),
+                  3.0f + 0.31f * static_cast<float>(i / 24), 4, 0.1f, 0, square);
     }
     for (int row = 0; row < 4; ++row) {
       w.writeText(2.0f, 7.2f + 0.3f * static_cast<float>(row), 4, 0.14f, row % 2 == 0 ? 0 : 90,
@@ -67,8 +67,8 @@ std::vector<std::uint8_t> busyPlot() {
     for (int curve = 0; curve < 2; ++curve) {
       for (int i = 0; i < 1000; ++i) {
         const float x = 0.01f * static_cast<float>(i);
-        w.writeText(1.5f + 0.6f * x, 5.5f + 2.5f * std::sin(x + 0.3f * static_cast<float>(curve)), 4, 0.1f,
-                    0, octagon);
+        w.writeText(1.5f + 0.6f * x, 5.5f + 2.5f * std::sin(x + 0.3f * static_cast<float>(curve)),
+                    4, 0.1f, 0, octagon);
       }
     }
     w.writeEnd();
@@ -96,7 +96,8 @@ Difference compare(const std::string& plainPng, const std::string& fastPng) {
       if (a != 0xFFFFFFu) ++d.inkPixels;
       int most = 0;
       for (int shift = 0; shift < 24; shift += 8) {
-        most = std::max(most, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+        most = std::max(most, std::abs(static_cast<int>((a >> shift) & 0xFF) -
+                                       static_cast<int>((b >> shift) & 0xFF)));
       }
       d.largest = std::max(d.largest, most);
       if (most > 0) ++d.differing;
@@ -125,8 +126,10 @@ TEST(RasterRender, BandsOnThreadsDrawExactlyThePlainPicture) {
   };
   const PenMap black;
   const Case cases[] = {
-      {"black, default bands", &black, 150, 0, 0},  {"black, one row a band", &black, 72, 3, 1},
-      {"red, seven rows a band", &red, 150, 4, 7},   {"red, more threads than bands", &red, 100, 8, 600},
+      {"black, default bands", &black, 150, 0, 0},
+      {"black, one row a band", &black, 72, 3, 1},
+      {"red, seven rows a band", &red, 150, 4, 7},
+      {"red, more threads than bands", &red, 100, 8, 600},
       {"red, 300 dpi", &red, 300, 0, 0},
   };
   for (const Case& c : cases) {

@@ -1,5 +1,3 @@
-#include "trellis-plot/cairo_render.h"
-
 #include <cairo.h>
 #include <gtest/gtest.h>
 
@@ -7,8 +5,9 @@
 #include <regex>
 
 #include "output/plot_file_reader.h"
-#include "trellis-plot/hpgl_writer.h"
 #include "tools/trellis_plot/plot_fixtures.h"
+#include "trellis-plot/cairo_render.h"
+#include "trellis-plot/hpgl_writer.h"
 
 namespace trellis::plot {
 namespace {
@@ -40,10 +39,14 @@ TEST(CairoRender, PngShowsTheFrameBlackOnWhite) {
     std::uint32_t expected;
   };
   const Probe probes[] = {
-      {"left edge", 225, 800, kBlackPixel},     {"right edge", 1125, 800, kBlackPixel},
-      {"bottom edge", 700, 1275, kBlackPixel},  {"top edge", 700, 375, kBlackPixel},
-      {"inside", 700, 800, kWhitePixel},        {"just inside the left edge", 240, 800, kWhitePixel},
-      {"outside, lower left", 100, 1500, kWhitePixel}, {"outside, top", 700, 100, kWhitePixel},
+      {"left edge", 225, 800, kBlackPixel},
+      {"right edge", 1125, 800, kBlackPixel},
+      {"bottom edge", 700, 1275, kBlackPixel},
+      {"top edge", 700, 375, kBlackPixel},
+      {"inside", 700, 800, kWhitePixel},
+      {"just inside the left edge", 240, 800, kWhitePixel},
+      {"outside, lower left", 100, 1500, kWhitePixel},
+      {"outside, top", 700, 100, kWhitePixel},
   };
   for (const Probe& p : probes) {
     EXPECT_EQ(png.pixel(p.column, p.row), p.expected) << p.where;
@@ -64,18 +67,21 @@ TEST(CairoRender, SvgHasTheLetterPageAndOnePathPerPenRun) {
   });
   const auto countPaths = [](const std::string& svg) {
     std::size_t n = 0;
-    for (std::size_t at = svg.find("<path"); at != std::string::npos; at = svg.find("<path", at + 1)) {
+    for (std::size_t at = svg.find("<path"); at != std::string::npos;
+         at = svg.find("<path", at + 1)) {
       ++n;
     }
     return n;
   };
   const std::string black = renderWithCairo(pictureOf(bytes), Format::svg, RenderOptions{});
-  EXPECT_NE(black.find("width=\"612pt\" height=\"792pt\""), std::string::npos) << black.substr(0, 300);
+  EXPECT_NE(black.find("width=\"612pt\" height=\"792pt\""), std::string::npos)
+      << black.substr(0, 300);
   EXPECT_EQ(countPaths(black), 1u);
 
   PenMap pens;
   pens.add({3, 3, Rgb{0xCC, 0x00, 0x00}});  // the text record
-  const std::string coloured = renderWithCairo(pictureOf(bytes, pens), Format::svg, RenderOptions{});
+  const std::string coloured =
+      renderWithCairo(pictureOf(bytes, pens), Format::svg, RenderOptions{});
   EXPECT_EQ(countPaths(coloured), 3u);  // black, red text, black again
   EXPECT_NE(coloured.find("rgb(80%,0%,0%)"), std::string::npos);
 }
