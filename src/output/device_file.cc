@@ -8,14 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "output/coding.h"
+
 namespace trellis {
 namespace {
-
-constexpr std::size_t kDescriptionLength = 40;
-constexpr std::size_t kReservedTextOffset = 40;
-constexpr std::size_t kReservedTextLength = 5;
-constexpr std::size_t kReservedGroup1Offset = 45;
-constexpr std::size_t kFirstValueOffset = 49;  // monitorType, then groups 2 to 7
 
 // Captureless lambdas become the plain function pointers of DeviceFieldInfo.
 #define TRELLIS_REAL(g, name, index, member)                                           \
@@ -165,7 +161,7 @@ std::vector<DeviceFieldInfo> buildFieldTable() {
   };
   int reserved = 0;
   for (std::size_t i = 0; i < t.size(); ++i) {
-    t[i].offset = kFirstValueOffset + 4 * i;
+    t[i].offset = kFirstValueOffset + kValueSize * i;
     if (t[i].kind == DeviceFieldKind::kReserved) t[i].index = reserved++;
   }
   return t;
@@ -178,16 +174,6 @@ std::vector<DeviceFieldInfo> buildFieldTable() {
 #undef TRELLIS_R
 #undef TRELLIS_I
 #undef TRELLIS_SLOT
-
-std::uint32_t readLittle32(std::span<const std::uint8_t> bytes, std::size_t at) {
-  return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
-         static_cast<std::uint32_t>(bytes[at + 2]) << 16 |
-         static_cast<std::uint32_t>(bytes[at + 3]) << 24;
-}
-
-void appendLittle32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
-}
 
 std::string fieldLabel(const DeviceFieldInfo& f) {
   std::string label = f.name;
@@ -203,13 +189,15 @@ std::string truncatedFixedPart(std::size_t size) {
   if (size < kDescriptionLength) {
     where = "description";
   } else if (size < kFirstValueOffset) {
-    where = "reserved bytes 40 to 48 of group 1";
+    where = "reserved bytes " + std::to_string(kReservedTextOffset) + " to " +
+            std::to_string(kFirstValueOffset - 1) + " of group 1";
   } else {
-    const auto& f = deviceFileFields()[(size - kFirstValueOffset) / 4];
+    const auto& f = deviceFileFields()[(size - kFirstValueOffset) / kValueSize];
     where = "group " + std::to_string(f.group) + ", " + fieldLabel(f) + " at byte " +
             std::to_string(f.offset);
   }
-  return "file ends inside the 533-byte fixed part (" + where + ")";
+  return "file ends inside the " + std::to_string(kDeviceFixedPartSize) + "-byte fixed part (" +
+         where + ")";
 }
 
 void decodeFont(std::span<const std::uint8_t> bytes, DeviceFileImage& image,
@@ -217,7 +205,8 @@ void decodeFont(std::span<const std::uint8_t> bytes, DeviceFileImage& image,
   std::size_t pos = kDeviceFixedPartSize;
   for (;;) {
     if (pos >= bytes.size()) {
-      errors.push_back({pos, "file ends before the stroke font entry for code 185"});
+      errors.push_back({pos, "file ends before the stroke font entry for code " +
+                                 std::to_string(kLastFontCode)});
       return;
     }
     if (pos + 1 >= bytes.size()) {
@@ -227,32 +216,35 @@ void decodeFont(std::span<const std::uint8_t> bytes, DeviceFileImage& image,
     }
     const int code = bytes[pos];
     const int count = bytes[pos + 1];
-    const std::size_t pointBytes = 3 * static_cast<std::size_t>(count);
+    const std::size_t pointBytes = kStrokePointSize * static_cast<std::size_t>(count);
     bool entryOk = true;
     if (code < kFirstFontCode || code > kLastFontCode) {
-      errors.push_back({pos, "stroke font code " + std::to_string(code) + " outside 32 to 185"});
+      errors.push_back({pos, "stroke font code " + std::to_string(code) + " outside " +
+                                 std::to_string(kFirstFontCode) + " to " +
+                                 std::to_string(kLastFontCode)});
       entryOk = false;
     }
     if (count > kMaxStrokePoints) {
-      errors.push_back({pos + 1, "stroke count " + std::to_string(count) + " exceeds 52"});
+      errors.push_back({pos + 1, "stroke count " + std::to_string(count) + " exceeds " +
+                                     std::to_string(kMaxStrokePoints)});
       entryOk = false;
     }
-    if (bytes.size() - (pos + 2) < pointBytes) {
-      errors.push_back({bytes.size(), "file ends inside the stroke font entry for code " +
-                                          std::to_string(code) + " (" +
-                                          std::to_string(bytes.size() - (pos + 2)) + " of " +
-                                          std::to_string(pointBytes) + " point bytes)"});
+    if (bytes.size() - (pos + kFontEntryHeaderSize) < pointBytes) {
+      errors.push_back(
+          {bytes.size(), "file ends inside the stroke font entry for code " + std::to_string(code) +
+                             " (" + std::to_string(bytes.size() - (pos + kFontEntryHeaderSize)) +
+                             " of " + std::to_string(pointBytes) + " point bytes)"});
       return;
     }
     if (entryOk) {
       StrokeGlyph& glyph =
           image.profile.strokeFont.glyphs[static_cast<std::size_t>(code - kFirstFontCode)];
       glyph.count = static_cast<std::uint8_t>(count);
-      std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(pos + 2), pointBytes,
-                  glyph.points.begin());
+      std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(pos + kFontEntryHeaderSize),
+                  pointBytes, glyph.points.begin());
       image.fontOrder.push_back(code);
     }
-    pos += 2 + pointBytes;
+    pos += kFontEntryHeaderSize + pointBytes;
     // A bad code is not taken for 185: with the entry's size still known,
     // the entries after it are checked too, so every problem is reported.
     if (code == kLastFontCode) return;
@@ -276,9 +268,9 @@ DeviceFileDecoded decodeDeviceFile(std::span<const std::uint8_t> bytes) {
   image.profile.description.assign(
       std::string_view(reinterpret_cast<const char*>(bytes.data()), kDescriptionLength));
   std::copy_n(bytes.begin() + kReservedTextOffset, kReservedTextLength, image.reservedText.begin());
-  image.reservedGroup1 = readLittle32(bytes, kReservedGroup1Offset);
+  image.reservedGroup1 = coding::get32(bytes.data() + kReservedGroup1Offset);
   for (const DeviceFieldInfo& f : deviceFileFields()) {
-    const std::uint32_t v = readLittle32(bytes, f.offset);
+    const std::uint32_t v = coding::get32(bytes.data() + f.offset);
     if (f.kind == DeviceFieldKind::kReserved) {
       image.reservedValues.push_back(v);
     } else {
@@ -292,17 +284,18 @@ DeviceFileDecoded decodeDeviceFile(std::span<const std::uint8_t> bytes) {
 
 std::vector<std::uint8_t> encodeDeviceFile(const DeviceFileImage& image) {
   std::vector<std::uint8_t> out;
-  out.reserve(kDeviceFixedPartSize + 157 * 154);
+  out.reserve(kDeviceFixedPartSize + (kFontEntryHeaderSize + kStrokePointSize * kMaxStrokePoints) *
+                                         (kLastFontCode - kFirstFontCode + 1));
   const auto description = image.profile.description.view();
   out.insert(out.end(), description.begin(), description.end());
   out.insert(out.end(), image.reservedText.begin(), image.reservedText.end());
-  appendLittle32(out, image.reservedGroup1);
+  coding::append32(out, image.reservedGroup1);
   for (const DeviceFieldInfo& f : deviceFileFields()) {
     if (f.kind == DeviceFieldKind::kReserved) {
       const auto i = static_cast<std::size_t>(f.index);
-      appendLittle32(out, i < image.reservedValues.size() ? image.reservedValues[i] : 0);
+      coding::append32(out, i < image.reservedValues.size() ? image.reservedValues[i] : 0);
     } else {
-      appendLittle32(out, f.get(image.profile));
+      coding::append32(out, f.get(image.profile));
     }
   }
 
@@ -328,7 +321,7 @@ std::vector<std::uint8_t> encodeDeviceFile(const DeviceFileImage& image) {
     const std::uint8_t count = std::min<std::uint8_t>(glyph.count, kMaxStrokePoints);
     out.push_back(static_cast<std::uint8_t>(code));
     out.push_back(count);
-    out.insert(out.end(), glyph.points.begin(), glyph.points.begin() + 3 * count);
+    out.insert(out.end(), glyph.points.begin(), glyph.points.begin() + kStrokePointSize * count);
   }
   return out;
 }

@@ -11,11 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "output/device_file_format.h"
 #include "session/records.h"
 
 namespace trellis {
-
-inline constexpr std::size_t kDeviceFixedPartSize = 533;
 
 // Everything the file holds, including the reserved values INIPLT reads and
 // never uses, so that a file decoded and encoded again is byte-identical.
@@ -57,8 +56,6 @@ struct DeviceFieldInfo {
 
 // Every 4-byte value of the fixed part in file order.
 [[nodiscard]] std::span<const DeviceFieldInfo> deviceFileFields();
-
-inline constexpr std::size_t kDeviceReservedValueCount = 18;
 
 // Reads the 533-byte fixed part and the stroke font. A file that ends early,
 // a font code outside 32 to 185 or a count above 52 refuses the file: no

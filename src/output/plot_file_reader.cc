@@ -5,6 +5,8 @@
 #include <span>
 #include <utility>
 
+#include "output/coding.h"
+
 namespace trellis {
 
 namespace {
@@ -66,9 +68,7 @@ std::size_t PlotFileReader::fill(std::size_t count) {
 }
 
 std::uint32_t PlotFileReader::word(std::size_t at) const {
-  const std::uint8_t* p = buffer_.data() + position_ + at;
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+  return coding::get32(buffer_.data() + position_ + at);
 }
 
 std::nullopt_t PlotFileReader::fail(std::uint64_t offset, std::string message) {
@@ -84,7 +84,7 @@ bool PlotFileReader::isEndRecord(float x, float y, std::uint32_t code, bool last
   const bool driverUsesZero = codes_.move == kEndRecordCode || codes_.draw == kEndRecordCode ||
                               codes_.text == kEndRecordCode;
   if (!driverUsesZero) return true;
-  return lastInFile && x == 1.0f && y == 1.0f;
+  return lastInFile && x == kEndRecordX && y == kEndRecordY;
 }
 
 std::optional<PlotRecord> PlotFileReader::next() {
@@ -96,14 +96,15 @@ std::optional<PlotRecord> PlotFileReader::next() {
     return std::nullopt;
   }
   if (have < kPointRecordSize) {
-    return fail(start, "truncated record: " + std::to_string(have) + " of 12 bytes");
+    return fail(start, "truncated record: " + std::to_string(have) + " of " +
+                           std::to_string(kPointRecordSize) + " bytes");
   }
 
   PlotRecord record;
   record.offset = start;
-  record.x = std::bit_cast<float>(word(0));
-  record.y = std::bit_cast<float>(word(4));
-  record.code = word(8);
+  record.x = std::bit_cast<float>(word(kXOffset));
+  record.y = std::bit_cast<float>(word(kYOffset));
+  record.code = word(kCodeOffset);
 
   const bool lastInFile = fill(kPointRecordSize + 1) == kPointRecordSize;
   if (isEndRecord(record.x, record.y, record.code, lastInFile)) {
@@ -138,11 +139,12 @@ std::optional<PlotRecord> PlotFileReader::next() {
   if (record.kind == PlotRecordKind::text) {
     const std::size_t header = fill(kTextHeaderSize);
     if (header < kTextHeaderSize) {
-      return fail(start, "truncated text record: " + std::to_string(header) + " of 24 bytes");
+      return fail(start, "truncated text record: " + std::to_string(header) + " of " +
+                             std::to_string(kTextHeaderSize) + " bytes");
     }
-    record.size = std::bit_cast<float>(word(12));
-    record.direction = word(16);
-    const auto count = std::bit_cast<std::int32_t>(word(20));
+    record.size = std::bit_cast<float>(word(kSizeOffset));
+    record.direction = word(kDirectionOffset);
+    const auto count = std::bit_cast<std::int32_t>(word(kCountOffset));
     if (!std::isfinite(record.size)) {
       return fail(start, "text record: size is " + describeValue(record.size));
     }

@@ -10,14 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "output/plot_file_format.h"
 #include "platform/byte_stream.h"
 #include "session/records.h"
 
 namespace trellis {
-
-inline constexpr std::size_t kPointRecordSize = 12;  // move, draw and end records
-inline constexpr std::size_t kTextHeaderSize = 24;   // a text record before its characters
-inline constexpr std::uint32_t kEndRecordCode = 0;
 
 // The three codes of the driver, compared with the code field of each record.
 struct PlotRecordCodes {

@@ -1,5 +1,5 @@
 // The plot-file writer: encodes move, draw, text and end records, little-
-// endian, one byte at a time (docs/plot-file-format.md).
+// endian (output/plot_file_format.h, docs/plot-file-format.md).
 #pragma once
 
 #include <cstdint>
@@ -12,10 +12,6 @@
 #include "platform/byte_stream.h"
 
 namespace trellis {
-
-// Appends the 4 little-endian bytes of a value.
-void appendLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value);
-void appendLittleEndian(std::vector<std::uint8_t>& out, float value);
 
 class PlotFileWriter final : public PlotChannel {
  public:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "output/segment_clip.h"
 #include "output/stroke_text.h"
 
 namespace trellis {
@@ -43,32 +44,17 @@ bool clipFarEnds(const DeviceProfile& device, float x1, float y1, float x2, floa
   const bool firstInside = inside(u1, v1);
   const bool secondInside = inside(u2, v2);
   if (firstInside && secondInside) return true;
-  // Liang-Barsky against |u|, |v| <= kOffScreen.
-  double t0 = 0.0, t1 = 1.0;
+  const auto clip = clipSegment({-kOffScreen, kOffScreen, -kOffScreen, kOffScreen}, u1, v1, u2, v2);
+  if (!clip) return false;
   const double du = u2 - u1, dv = v2 - v1;
-  const double p[4] = {-du, du, -dv, dv};
-  const double q[4] = {u1 + kOffScreen, kOffScreen - u1, v1 + kOffScreen, kOffScreen - v1};
-  for (int i = 0; i < 4; ++i) {
-    if (p[i] == 0.0) {
-      if (q[i] < 0.0) return false;
-      continue;
-    }
-    const double t = q[i] / p[i];
-    if (p[i] < 0.0) {
-      t0 = std::max(t0, t);
-    } else {
-      t1 = std::min(t1, t);
-    }
-  }
-  if (t0 > t1) return false;
   auto pixelAt = [&](double t) {
     Pixel px;
     px.column = static_cast<std::int32_t>(std::trunc(u1 + t * du));
     px.row = device.screenHeight - static_cast<std::int32_t>(std::trunc(v1 + t * dv));
     return px;
   };
-  if (!firstInside) a = pixelAt(t0);
-  if (!secondInside) b = pixelAt(t1);
+  if (!firstInside) a = pixelAt(clip->enter);
+  if (!secondInside) b = pixelAt(clip->leave);
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "output/coding.h"
 #include "output/plot_file_writer.h"
 
 namespace trellis {
@@ -24,8 +25,8 @@ Bytes written(const std::function<void(PlotFileWriter&)>& body) {
   return sink.bytes();
 }
 
-void put32(Bytes& out, std::uint32_t v) { appendLittleEndian(out, v); }
-void putF(Bytes& out, float v) { appendLittleEndian(out, v); }
+void put32(Bytes& out, std::uint32_t v) { coding::append32(out, v); }
+void putF(Bytes& out, float v) { coding::appendReal(out, v); }
 
 Bytes pointRecord(float x, float y, std::uint32_t code) {
   Bytes b;

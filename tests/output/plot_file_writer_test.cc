@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "output/coding.h"
 #include "session/fatal_stop.h"
 
 namespace trellis {
@@ -13,7 +14,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 TEST(PlotFileWriter, RealsAreLittleEndianSinglePrecision) {
   Bytes out;
-  appendLittleEndian(out, 1.0f);
+  coding::appendReal(out, 1.0f);
   EXPECT_EQ(out, (Bytes{0x00, 0x00, 0x80, 0x3F}));
 }
 

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "common/tool.h"
 #include "dialogue/data_check.h"
 #include "platform/posix_file_system.h"
 
@@ -26,7 +27,7 @@ int main(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     const int status = app.exit(e);
-    return status == 0 ? 0 : 2;
+    return status == 0 ? trellis::tools::kExitSuccess : trellis::tools::kExitMisuse;
   }
 
   trellis::DataCheckRequest request;
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
   const auto formatText = trellis::formatTextFromOption(format, error);
   if (!formatText) {
     std::cerr << "trellis-data: --format: " << error << "\n";
-    return 2;
+    return trellis::tools::kExitMisuse;
   }
   request.formatText = *formatText;
   trellis::PosixFileSystem files;

@@ -2,26 +2,25 @@
 #pragma once
 
 #include <cairo.h>
-#include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
+#include "common/cairo_handles.h"
 #include "output/stroke_text.h"
+#include "platform/atomic_file.h"
 
 namespace trellis::drv {
 
-using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
-using Context = std::unique_ptr<cairo_t, decltype(&cairo_destroy)>;
-
 struct Canvas {
-  Surface surface;
-  Context cr;
+  tools::SurfacePtr surface;
+  tools::ContextPtr cr;
   Canvas(int w, int h)
-      : surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h), cairo_surface_destroy),
-        cr(cairo_create(surface.get()), cairo_destroy) {
+      : surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h)),
+        cr(cairo_create(surface.get())) {
     cairo_set_source_rgb(cr.get(), 1, 1, 1);
     cairo_paint(cr.get());
     cairo_set_line_cap(cr.get(), CAIRO_LINE_CAP_ROUND);
@@ -43,22 +42,25 @@ struct Canvas {
                            line(x + x1, y - y1, x + x2, y - y2, width);
                          });
   }
-  // Written beside the target and renamed into place.
+  // The file appears whole or not at all.
   std::optional<std::string> save(const std::filesystem::path& png) {
     cairo_surface_flush(surface.get());
-    std::filesystem::path temp = png;
-    temp += ".tmp" + std::to_string(::getpid());
-    const cairo_status_t status = cairo_surface_write_to_png(surface.get(), temp.c_str());
+    std::string error;
+    const auto file = AtomicFile::open(png.string(), error);
+    if (!file) return error;
+    const cairo_status_t status = cairo_surface_write_to_png_stream(
+        surface.get(),
+        [](void* closure, const unsigned char* data, unsigned int length) {
+          const bool ok =
+              static_cast<AtomicFile*>(closure)->write(std::span<const std::uint8_t>(data, length));
+          return ok ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+        },
+        file.get());
     if (status != CAIRO_STATUS_SUCCESS) {
-      std::filesystem::remove(temp);
+      if (!file->error().empty()) return file->error();
       return std::string("cannot write the picture: ") + cairo_status_to_string(status);
     }
-    std::error_code ec;
-    std::filesystem::rename(temp, png, ec);
-    if (ec) {
-      std::filesystem::remove(temp);
-      return "cannot rename " + temp.string() + ": " + ec.message();
-    }
+    if (!file->commit()) return file->error();
     return std::nullopt;
   }
 };

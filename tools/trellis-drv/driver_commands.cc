@@ -50,11 +50,11 @@ std::string codeList(const std::vector<int>& codes) {
 }  // namespace
 
 int runBuild(const std::filesystem::path& layout, const std::filesystem::path& output,
-             CommandStreams io) {
+             ToolStreams io) {
   const auto bytes = readBytes(layout);
   if (!bytes) {
     io.err << label(layout) << ": cannot read the file\n";
-    return kExitBadFile;
+    return kExitBadInput;
   }
   const std::string text(bytes->begin(), bytes->end());
   const DriverText parsed = parseDriverText(text, layout.parent_path());
@@ -63,7 +63,7 @@ int runBuild(const std::filesystem::path& layout, const std::filesystem::path& o
     if (e.line > 0) io.err << e.line << ":";
     io.err << " " << e.message << "\n";
   }
-  if (!parsed.image) return kExitBadFile;
+  if (!parsed.image) return kExitBadInput;
   if (!parsed.simplified.empty()) {
     io.out << label(layout)
            << ": font: glyphs thinned to 52 points: " << codeList(parsed.simplified) << "\n";
@@ -72,54 +72,54 @@ int runBuild(const std::filesystem::path& layout, const std::filesystem::path& o
   const std::vector<std::uint8_t> file = encodeDeviceFile(*parsed.image);
   if (const auto failure = writeAtomically(output, file)) {
     io.err << label(output) << ": " << *failure << "\n";
-    return kExitBadFile;
+    return kExitBadInput;
   }
-  return kExitOk;
+  return kExitSuccess;
 }
 
 int runDump(const std::filesystem::path& driver, const std::filesystem::path& output,
-            CommandStreams io) {
+            ToolStreams io) {
   const auto image = load(driver, io.err);
-  if (!image) return kExitBadFile;
+  if (!image) return kExitBadInput;
   const std::string text = writeDriverText(*image);
   if (output.empty()) {
     io.out << text;
-    return kExitOk;
+    return kExitSuccess;
   }
   const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()),
                                             text.size());
   if (const auto failure = writeAtomically(output, bytes)) {
     io.err << label(output) << ": " << *failure << "\n";
-    return kExitBadFile;
+    return kExitBadInput;
   }
-  return kExitOk;
+  return kExitSuccess;
 }
 
-int runCheck(const std::filesystem::path& driver, bool strict, CommandStreams io) {
+int runCheck(const std::filesystem::path& driver, bool strict, ToolStreams io) {
   const auto image = load(driver, io.err);
-  if (!image) return kExitBadFile;
+  if (!image) return kExitBadInput;
   const auto warnings = driverWarnings(*image);
   reportWarnings(driver, warnings, io.err);
   io.out << label(driver) << ": loads; " << warnings.size()
          << (warnings.size() == 1 ? " warning" : " warnings") << "\n";
-  return strict && !warnings.empty() ? kExitBadFile : kExitOk;
+  return strict && !warnings.empty() ? kExitBadInput : kExitSuccess;
 }
 
 int runPreview(const std::filesystem::path& driver, const std::filesystem::path& fontImage,
-               const std::optional<std::filesystem::path>& pageImage, CommandStreams io) {
+               const std::optional<std::filesystem::path>& pageImage, ToolStreams io) {
   const auto image = load(driver, io.err);
-  if (!image) return kExitBadFile;
+  if (!image) return kExitBadInput;
   if (const auto failure = drawFontTable(image->profile, fontImage)) {
     io.err << label(fontImage) << ": " << *failure << "\n";
-    return kExitBadFile;
+    return kExitBadInput;
   }
   if (pageImage) {
     if (const auto failure = drawSamplePage(image->profile, *pageImage)) {
       io.err << label(*pageImage) << ": " << *failure << "\n";
-      return kExitBadFile;
+      return kExitBadInput;
     }
   }
-  return kExitOk;
+  return kExitSuccess;
 }
 
 }  // namespace trellis::drv

@@ -1,12 +1,9 @@
 #include "file_io.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <iterator>
+
+#include "platform/atomic_file.h"
 
 namespace trellis::drv {
 
@@ -21,26 +18,7 @@ std::optional<std::vector<std::uint8_t>> readBytes(const std::filesystem::path& 
 
 std::optional<std::string> writeAtomically(const std::filesystem::path& path,
                                            std::span<const std::uint8_t> bytes) {
-  std::filesystem::path temp = path;
-  temp += ".tmp" + std::to_string(::getpid());
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (f == nullptr)
-    return std::string("cannot create ") + temp.string() + ": " + std::strerror(errno);
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  const int writeErrno = errno;
-  const bool closed = std::fclose(f) == 0;
-  if (!written || !closed) {
-    std::filesystem::remove(temp);
-    return std::string("cannot write ") + temp.string() + ": " +
-           std::strerror(written ? errno : writeErrno);
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    std::filesystem::remove(temp);
-    return "cannot rename " + temp.string() + " to " + path.string() + ": " + ec.message();
-  }
-  return std::nullopt;
+  return writeFileAtomically(path.string(), bytes);
 }
 
 }  // namespace trellis::drv

@@ -12,9 +12,8 @@ namespace trellis::drv {
 
 [[nodiscard]] std::optional<std::vector<std::uint8_t>> readBytes(const std::filesystem::path& path);
 
-// Writes to a temporary file beside `path` and renames it into place, so a
-// reader sees the old file or the whole new one. On failure the temporary
-// file is removed and the reason returned.
+// Writes through an AtomicFile, so a reader sees the old file or the whole
+// new one. On failure nothing is left behind and the reason is returned.
 [[nodiscard]] std::optional<std::string> writeAtomically(const std::filesystem::path& path,
                                                          std::span<const std::uint8_t> bytes);
 

@@ -39,9 +39,9 @@ int main(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     const int status = app.exit(e);
-    return status == 0 ? kExitOk : kExitMisuse;
+    return status == 0 ? kExitSuccess : kExitMisuse;
   }
-  const CommandStreams io{std::cout, std::cerr};
+  const ToolStreams io{std::cout, std::cerr};
   if (*build) return runBuild(input, output, io);
   if (*dump) return runDump(input, output, io);
   if (*check) return runCheck(input, strict, io);

@@ -5,32 +5,18 @@
 
 #include <cairo.h>
 
-#include <memory>
-#include <stdexcept>
-#include <string>
 #include <vector>
 
+#include "common/cairo_handles.h"
 #include "trellis-plot/picture.h"
 
 namespace trellis::plot {
 
 inline constexpr double kPointsPerInch = 72.0;
 
-struct SurfaceDeleter {
-  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-struct ContextDeleter {
-  void operator()(cairo_t* c) const { cairo_destroy(c); }
-};
-using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
-using ContextPtr = std::unique_ptr<cairo_t, ContextDeleter>;
-
-// Throws std::runtime_error naming `what` unless cairo reports success.
-inline void check(cairo_status_t status, const char* what) {
-  if (status != CAIRO_STATUS_SUCCESS) {
-    throw std::runtime_error(std::string("cairo: ") + what + ": " + cairo_status_to_string(status));
-  }
-}
+using tools::check;
+using tools::ContextPtr;
+using tools::SurfacePtr;
 
 // The image rows (counted from the top, at the raster's resolution) each
 // polyline can touch, ink and antialiasing included: by run, then polyline.

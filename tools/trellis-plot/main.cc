@@ -39,6 +39,6 @@ int main(int argc, char** argv) {
   }
   if (!format.empty()) options.format = formatFromName(format);
 
-  ToolStreams io{std::cin, std::cout, std::cerr};
+  ToolStreams io{std::cout, std::cerr, std::cin};
   return runPlotTool(options, io);
 }

@@ -1,7 +1,6 @@
 // Putting a finished output where it belongs: standard output for "-",
-// otherwise a temporary file in the same folder, renamed over the final
-// name only once every byte is written, so that no partial file ever
-// stands under the final name.
+// otherwise an AtomicFile, so that no partial file ever stands under the
+// final name.
 #pragma once
 
 #include <optional>

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "output/segment_clip.h"
 #include "output/stroke_text.h"
 
 namespace trellis::plot {
@@ -15,13 +16,12 @@ namespace {
 constexpr double kLimitLeft = -kPageWidth * 10.0, kLimitRight = kPageWidth * 11.0;
 constexpr double kLimitBottom = -kPageHeight * 10.0, kLimitTop = kPageHeight * 11.0;
 
-// Where the segment p0-p1 crosses limit `side` (0 left, 1 right, 2 bottom,
-// 3 top), measured from the end nearer that limit so that a far end of
-// 1e30 does not swallow the result in rounding.
-PagePoint crossing(int side, double x0, double y0, double x1, double y1) {
+// Where the segment p0-p1 crosses limit `side`, measured from the end nearer that limit so that a
+// far end of 1e30 does not swallow the result in rounding.
+PagePoint crossing(ClipSide side, double x0, double y0, double x1, double y1) {
   const double limit[4] = {kLimitLeft, kLimitRight, kLimitBottom, kLimitTop};
-  const double edge = limit[side];
-  if (side < 2) {
+  const double edge = limit[static_cast<int>(side)];
+  if (side == ClipSide::left || side == ClipSide::right) {
     const bool nearFirst = std::fabs(edge - x0) <= std::fabs(edge - x1);
     const double ax = nearFirst ? x0 : x1, ay = nearFirst ? y0 : y1;
     return {static_cast<float>(edge),
@@ -32,31 +32,14 @@ PagePoint crossing(int side, double x0, double y0, double x1, double y1) {
   return {static_cast<float>(ax + (edge - ay) * ((x1 - x0) / (y1 - y0))), static_cast<float>(edge)};
 }
 
-// Liang-Barsky clipping in double (internal; the cut ends are then stored
-// as float like every other point). False when nothing of it is inside.
+// Clipping in double (the cut ends are then stored as float like every
+// other point). False when nothing of it is inside.
 bool clipToLimits(PagePoint& from, PagePoint& to) {
   const double x0 = from.x, y0 = from.y, x1 = to.x, y1 = to.y;
-  const double dx = x1 - x0, dy = y1 - y0;
-  double t0 = 0.0, t1 = 1.0;
-  int enter = -1, leave = -1;
-  const double p[4] = {-dx, dx, -dy, dy};
-  const double q[4] = {x0 - kLimitLeft, kLimitRight - x0, y0 - kLimitBottom, kLimitTop - y0};
-  for (int i = 0; i < 4; ++i) {
-    if (p[i] == 0.0) {
-      if (q[i] < 0.0) return false;
-      continue;
-    }
-    const double t = q[i] / p[i];
-    if (p[i] < 0.0) {
-      if (t > t1) return false;
-      if (t > t0) t0 = t, enter = i;
-    } else {
-      if (t < t0) return false;
-      if (t < t1) t1 = t, leave = i;
-    }
-  }
-  if (enter >= 0) from = crossing(enter, x0, y0, x1, y1);
-  if (leave >= 0) to = crossing(leave, x0, y0, x1, y1);
+  const auto clip = clipSegment({kLimitLeft, kLimitRight, kLimitBottom, kLimitTop}, x0, y0, x1, y1);
+  if (!clip) return false;
+  if (clip->enterSide != ClipSide::none) from = crossing(clip->enterSide, x0, y0, x1, y1);
+  if (clip->leaveSide != ClipSide::none) to = crossing(clip->leaveSide, x0, y0, x1, y1);
   return true;
 }
 

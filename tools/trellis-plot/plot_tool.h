@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/tool.h"
 #include "platform/byte_stream.h"
 #include "session/records.h"
 #include "trellis-plot/cairo_render.h"
@@ -16,9 +17,10 @@
 
 namespace trellis::plot {
 
-inline constexpr int kExitSuccess = 0;
-inline constexpr int kExitBadInput = 1;
-inline constexpr int kExitMisuse = 2;
+using tools::kExitBadInput;
+using tools::kExitMisuse;
+using tools::kExitSuccess;
+using tools::ToolStreams;
 
 inline constexpr const char* kDefaultDriver = "TRELLIS.DRV";
 
@@ -29,12 +31,6 @@ struct ToolOptions {
   std::optional<Format> format;      // else from each output's extension
   RenderOptions render;
   std::string pensFile;  // empty: every line black
-};
-
-struct ToolStreams {
-  std::istream& in;
-  std::ostream& out;
-  std::ostream& err;
 };
 
 // Exit status: 0 when every output was written from a whole plot file; 1

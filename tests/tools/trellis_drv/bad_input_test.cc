@@ -73,7 +73,7 @@ TEST_F(BadInputTest, BadDescriptionsAreRefusedByBuild) {
     writeText(path("layout.toml"), c.text);
     writeText(path("OUT.DRV"), "old");
     std::ostringstream out, err;
-    EXPECT_EQ(runBuild(path("layout.toml"), path("OUT.DRV"), {out, err}), kExitBadFile);
+    EXPECT_EQ(runBuild(path("layout.toml"), path("OUT.DRV"), {out, err}), kExitBadInput);
     EXPECT_NE(err.str().find(path("layout.toml").string() + ":"), std::string::npos) << err.str();
     EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
     EXPECT_EQ(readText(path("OUT.DRV")), "old");  // the old file is left as it was
@@ -90,7 +90,7 @@ TEST_F(BadInputTest, InlineGlyphOfMoreThan52PointsIsRefused) {
                      "[[font.glyph]]\ncode = 65\npoints = [" +
                          points + "]"));
   std::ostringstream out, err;
-  EXPECT_EQ(runBuild(path("layout.toml"), path("OUT.DRV"), {out, err}), kExitBadFile);
+  EXPECT_EQ(runBuild(path("layout.toml"), path("OUT.DRV"), {out, err}), kExitBadInput);
   EXPECT_NE(err.str().find("font.glyph[1].code: expected an integer 32 to 185"), std::string::npos)
       << err.str();
   EXPECT_NE(err.str().find(
@@ -125,12 +125,12 @@ TEST_F(BadInputTest, BadDriverFilesAreRefusedByEveryCommand) {
        ": byte 533: stroke font code 200 outside 32 to 185"},
       {"bad count", withFont(count60), ": byte 534: stroke count 60 exceeds 52"},
   };
-  using Command = std::function<int(const std::filesystem::path&, CommandStreams)>;
+  using Command = std::function<int(const std::filesystem::path&, ToolStreams)>;
   const std::vector<std::pair<const char*, Command>> commands = {
-      {"check", [](const auto& f, CommandStreams io) { return runCheck(f, false, io); }},
-      {"dump", [&](const auto& f, CommandStreams io) { return runDump(f, path("out.toml"), io); }},
+      {"check", [](const auto& f, ToolStreams io) { return runCheck(f, false, io); }},
+      {"dump", [&](const auto& f, ToolStreams io) { return runDump(f, path("out.toml"), io); }},
       {"preview",
-       [&](const auto& f, CommandStreams io) {
+       [&](const auto& f, ToolStreams io) {
          return runPreview(f, path("font.png"), std::nullopt, io);
        }},
   };
@@ -139,7 +139,7 @@ TEST_F(BadInputTest, BadDriverFilesAreRefusedByEveryCommand) {
     for (const auto& [name, run] : commands) {
       SCOPED_TRACE(std::string(c.what) + " / " + name);
       std::ostringstream out, err;
-      EXPECT_EQ(run(path("BAD.DRV"), {out, err}), kExitBadFile);
+      EXPECT_EQ(run(path("BAD.DRV"), {out, err}), kExitBadInput);
       EXPECT_NE(err.str().find(path("BAD.DRV").string() + c.message), std::string::npos)
           << err.str();
     }

@@ -87,12 +87,12 @@ TEST_F(CheckCommandTest, WarningsNameFileAndOffsetAndFailOnlyWhenStrict) {
   image.profile.moveCode = image.profile.drawCode;
   testing::writeAll(path("T.DRV"), encodeDeviceFile(image));
   std::ostringstream out, err;
-  EXPECT_EQ(runCheck(path("T.DRV"), false, {out, err}), kExitOk);
+  EXPECT_EQ(runCheck(path("T.DRV"), false, {out, err}), kExitSuccess);
   EXPECT_NE(
       err.str().find(path("T.DRV").string() + ": warning: byte 61: moveCode 2 equals drawCode"),
       std::string::npos)
       << err.str();
-  EXPECT_EQ(runCheck(path("T.DRV"), true, {out, err}), kExitBadFile);
+  EXPECT_EQ(runCheck(path("T.DRV"), true, {out, err}), kExitBadInput);
 }
 
 }  // namespace

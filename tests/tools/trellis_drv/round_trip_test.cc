@@ -19,8 +19,9 @@ class RoundTripTest : public testing::ScratchDir {
   // dump `file`, build the dump, and return the rebuilt bytes.
   std::vector<std::uint8_t> dumpAndBuild(const std::filesystem::path& file) {
     std::ostringstream out, err;
-    EXPECT_EQ(runDump(file, path("dump.toml"), {out, err}), kExitOk) << err.str();
-    EXPECT_EQ(runBuild(path("dump.toml"), path("again.DRV"), {out, err}), kExitOk) << err.str();
+    EXPECT_EQ(runDump(file, path("dump.toml"), {out, err}), kExitSuccess) << err.str();
+    EXPECT_EQ(runBuild(path("dump.toml"), path("again.DRV"), {out, err}), kExitSuccess)
+        << err.str();
     return readAll(path("again.DRV"));
   }
 };

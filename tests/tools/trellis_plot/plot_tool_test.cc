@@ -31,7 +31,7 @@ class PlotTool : public ::testing::Test {
     MemoryByteSource source(bytes);
     std::istringstream in;
     std::ostringstream out, err;
-    ToolStreams io{in, out, err};
+    ToolStreams io{out, err, in};
     if (options.input.empty()) options.input = folder.path("graph.plt");
     const int status = renderPlotFile(source, "graph.plt", testing::fixtureDevice(), options, io);
     return {status, out.str(), err.str()};
@@ -39,7 +39,7 @@ class PlotTool : public ::testing::Test {
   ToolRun runTool(const ToolOptions& options, const std::string& standardIn = "") {
     std::istringstream in(standardIn);
     std::ostringstream out, err;
-    ToolStreams io{in, out, err};
+    ToolStreams io{out, err, in};
     const int status = runPlotTool(options, io);
     return {status, out.str(), err.str()};
   }

@@ -1,0 +1,83 @@
+// Writing a file so that it appears whole or not at all. The bytes go to a
+// temporary in the target's folder: an unnamed one (O_TMPFILE) where the
+// file system allows, else one made by mkstemp. commit() flushes it to the
+// disk and puts it in place under the final name in one step; until then a
+// reader sees the old file, or none. A named temporary is removed by
+// abandon(), by the destructor and by SIGINT, SIGTERM, SIGHUP or SIGXFSZ,
+// so none is left behind by a signal.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/byte_stream.h"
+
+namespace trellis {
+
+// Which temporary: unnamed where the file system allows, else named; or
+// named always (for the tests of the named kind).
+enum class AtomicTemporary { best, named };
+
+class AtomicFile final : public ByteSink {
+ public:
+  // Starts the temporary for `path`. nullptr when it cannot be made, with
+  // `error` saying why ("cannot create OUT.PNG: Permission denied").
+  [[nodiscard]] static std::unique_ptr<AtomicFile> open(
+      const std::string& path, std::string& error, AtomicTemporary kind = AtomicTemporary::best);
+  // Abandons the file unless it was committed.
+  ~AtomicFile() override;
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+
+  // Buffered: a write error shows in the result of a later write or, at
+  // the latest, of commit(). After one, every call fails.
+  bool write(std::span<const std::uint8_t> bytes) override;
+  bool write(std::string_view text);
+  // Flushes, syncs and puts the file under its final name, with the mode a
+  // newly created file gets (0666 less the umask), replacing an old one.
+  // False when that failed: then nothing changed under the final name and
+  // no temporary is left.
+  [[nodiscard]] bool commit();
+  // ByteSink's close keeps the file: it commits.
+  bool close() override { return commit(); }
+  // Drops the temporary; the final name keeps what it had.
+  void abandon();
+
+  // Why the last call failed ("cannot write OUT.PNG: No space left on device").
+  [[nodiscard]] const std::string& error() const { return error_; }
+  [[nodiscard]] const std::string& path() const { return path_; }
+  // True when the temporary has no name (O_TMPFILE), for the tests.
+  [[nodiscard]] bool unnamed() const { return slot_ < 0 && fd_ >= 0 && temporary_.empty(); }
+
+ private:
+  AtomicFile(std::string path, int fd, std::string temporary, int slot);
+  bool flush();
+  bool writeAll(const std::uint8_t* bytes, std::size_t size);
+  bool fail(const std::string& what);
+  void release();
+
+  std::string path_;
+  int fd_ = -1;
+  std::string temporary_;  // empty for an unnamed temporary
+  int slot_ = -1;          // the temporary's place in the signal handler's list
+  std::vector<std::uint8_t> buffer_;
+  std::string error_;
+  bool failed_ = false;
+  bool done_ = false;  // committed or abandoned
+  bool committed_ = false;
+};
+
+// The whole of `bytes` written through an AtomicFile. nullopt when the file
+// is in place, else why not.
+[[nodiscard]] std::optional<std::string> writeFileAtomically(const std::string& path,
+                                                             std::span<const std::uint8_t> bytes);
+[[nodiscard]] std::optional<std::string> writeFileAtomically(const std::string& path,
+                                                             std::string_view bytes);
+
+}  // namespace trellis
