@@ -125,8 +125,10 @@ void drawX(Session& session, const AxisLayout& a, bool grid, PlotChannel& channe
   });
 }
 
-void drawLeftY(Session& session, const AxisLayout& a, bool grid, bool hasRightAxis,
+// The sole y axis, or the left one of a graph with a right axis.
+void drawLeftY(Session& session, const AxisLayout& a, bool grid, AxisSide side,
                PlotChannel& channel, std::int32_t pen) {
+  const bool mirrored = side == AxisSide::soleY;
   const DeviceProfile& d = session.device;
   auto place = [&](float y) {
     return LabelPlace{d.leftYLabelX, y, d.yLabelSize, d.yLabelDirection};
@@ -139,13 +141,13 @@ void drawLeftY(Session& session, const AxisLayout& a, bool grid, bool hasRightAx
   forEachMinorTick(a, minor, [&](float y) {
     guardedSegment(session, d.leftTickLineX, y, d.leftMinorTickEndX, y, channel, pen);
   });
-  if (!hasRightAxis) {
+  if (mirrored) {
     minor.forEachReversed([&](float y) {
       guardedSegment(session, d.rightMinorMirrorStartX, y, d.rightTickLineX, y, channel, pen);
     });
   }
 
-  const bool gridLines = grid && !hasRightAxis;
+  const bool gridLines = grid && mirrored;
   TickList major;
   forEachDivision(a, [&](float y, float value) {
     if (gridLines) {
@@ -156,7 +158,7 @@ void drawLeftY(Session& session, const AxisLayout& a, bool grid, bool hasRightAx
     }
     label(session, a, place(y), value, channel, pen);
   });
-  if (!grid && !hasRightAxis) {
+  if (!grid && mirrored) {
     major.forEachReversed([&](float y) {
       guardedSegment(session, d.rightMajorTickLineX, y, d.rightMajorMirrorEndX, y, channel, pen);
     });
@@ -184,20 +186,25 @@ void drawRightY(Session& session, const AxisLayout& a, PlotChannel& channel, std
 
 }  // namespace
 
-void AXIS(Session& session, bool axisIsX, const LinearScale& scale, PlotChannel& channel,
-          bool hasRightAxis, bool isLeftAxis, std::int32_t pen) {
-  AxisLayout a = layoutOf(session.device, axisIsX, scale);
+void AXIS(Session& session, AxisSide side, const LinearScale& scale, PlotChannel& channel,
+          std::int32_t pen) {
+  AxisLayout a = layoutOf(session.device, side == AxisSide::x, scale);
   a.scaled = labelsScaled(scale.startValue, scale.endValue, scale.decimals);
   if (a.scaled) {
     a.scalePower = scalePowerOf(scale.startValue, scale.endValue);
-    PLTSCI(session, a.scalePower, axisIsX, channel, hasRightAxis, isLeftAxis);
+    PLTSCI(session, a.scalePower, side, channel);
   }
-  if (axisIsX) {
-    drawX(session, a, scale.grid, channel, pen);
-  } else if (!hasRightAxis || isLeftAxis) {
-    drawLeftY(session, a, scale.grid, hasRightAxis, channel, pen);
-  } else {
-    drawRightY(session, a, channel, pen);
+  switch (side) {
+    case AxisSide::x:
+      drawX(session, a, scale.grid, channel, pen);
+      break;
+    case AxisSide::soleY:
+    case AxisSide::leftY:
+      drawLeftY(session, a, scale.grid, side, channel, pen);
+      break;
+    case AxisSide::rightY:
+      drawRightY(session, a, channel, pen);
+      break;
   }
 }
 

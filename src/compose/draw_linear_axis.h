@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "output/plot_channel.h"
+#include "session/axis_side.h"
 #include "session/session.h"
 
 namespace trellis {
@@ -26,13 +27,11 @@ struct LinearScale {
 // divisions beyond it are not drawn, so every loop ends whatever the layout.
 inline constexpr std::int32_t kMaxAxisTicks = 99 * 99;
 
-// Draws the axis: the x axis along the bottom with its ticks mirrored on the
-// top; a y axis as the left one (mirrored on the right side when the graph
-// has no right axis) when hasRightAxis is false or isLeftAxis is true,
-// otherwise as the right one, which has neither grid nor mirror. With a
-// right axis the left one draws no grid either. All lines are single
-// segments that start with a move.
-void AXIS(Session& session, bool axisIsX, const LinearScale& scale, PlotChannel& channel,
-          bool hasRightAxis, bool isLeftAxis, std::int32_t pen);
+// Draws the axis on its side: the x axis along the bottom with its ticks
+// mirrored on the top; the sole y axis on the left, mirrored on the right;
+// the left and right y axes of a graph with a right axis with neither grid
+// nor mirror. All lines are single segments that start with a move.
+void AXIS(Session& session, AxisSide side, const LinearScale& scale, PlotChannel& channel,
+          std::int32_t pen);
 
 }  // namespace trellis

@@ -50,9 +50,9 @@ struct Side {
   std::int32_t direction = 0;
 };
 
-Side sideOf(const DeviceProfile& d, bool axisIsX, bool hasRightAxis, bool isLeftAxis) {
+Side sideOf(const DeviceProfile& d, AxisSide axis) {
   Side s;
-  if (axisIsX) {
+  if (axis == AxisSide::x) {
     s.start = {d.bottomMajorTickEndY, d.frameBottomY()};
     s.minor = {d.bottomTickLineY, d.bottomMinorTickEndY};
     s.major = {d.bottomMajorTickEndY, d.bottomTickLineY};
@@ -65,14 +65,14 @@ Side sideOf(const DeviceProfile& d, bool axisIsX, bool hasRightAxis, bool isLeft
     return s;
   }
   s.powerSize = d.yCaptionSize, s.multipleSize = d.yLabelSize, s.direction = d.yLabelDirection;
-  if (!hasRightAxis || isLeftAxis) {
+  if (onLeft(axis)) {
     s.start = {d.leftMajorTickEndX, d.frameLeftX()};
     s.minor = {d.leftTickLineX, d.leftMinorTickEndX};
     s.major = {d.leftMajorTickEndX, d.leftTickLineX};
     s.grid = {d.leftMajorTickEndX, d.rightMajorTickLineX};
     s.oppositeMinor = {d.rightMinorMirrorStartX, d.rightTickLineX};
     s.oppositeMajor = {d.rightMajorTickLineX, d.rightMajorMirrorEndX};
-    s.hasGrid = s.hasOpposite = !hasRightAxis;
+    s.hasGrid = s.hasOpposite = spansFrame(axis);
     s.labelAt = d.leftYLabelX;
   } else {
     s.start = {d.rightMajorTickLineX, d.rightMajorTickEndX};
@@ -121,15 +121,15 @@ bool logMultipleLabelled(std::int32_t decades, std::int32_t j) {
   return j == 5;
 }
 
-void PLTLOG(Session& session, std::int32_t firstPower, std::int32_t decades, bool axisIsX,
-            LogGrid grid, PlotChannel& channel, bool hasRightAxis, bool isLeftAxis, bool reversed,
-            std::int32_t pen) {
+void PLTLOG(Session& session, std::int32_t firstPower, std::int32_t decades, AxisSide axis,
+            LogGrid grid, PlotChannel& channel, bool reversed, std::int32_t pen) {
   if (decades < 1) fatal(session, "FATAL ERROR (PLTLOG)- Must plot at least one cycle!");
   if (decades > kMaxDecades) {
     fatal(session, "FATAL ERROR (PLTLOG)- Not able to plot more than 10 cycles!");
   }
   const DeviceProfile& d = session.device;
-  const Side side = sideOf(d, axisIsX, hasRightAxis, isLeftAxis);
+  const Side side = sideOf(d, axis);
+  const bool axisIsX = axis == AxisSide::x;
   const float length = axisIsX ? d.xAxisLength : d.yAxisLength;
   const float decade = length / static_cast<float>(decades);
   const float origin = axisIsX ? (reversed ? d.frameRightX() : d.frameLeftX())

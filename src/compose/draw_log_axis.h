@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "output/plot_channel.h"
+#include "session/axis_side.h"
 #include "session/session.h"
 
 namespace trellis {
@@ -35,8 +36,7 @@ inline constexpr int kMaxLogMajorTicks = 90;
 // the ticks of the opposite side (x axis, and the left y axis of a graph
 // without right axis). Side rules as for AXIS. Stops the program when
 // decades is below 1 or above 10, before anything of the axis is drawn.
-void PLTLOG(Session& session, std::int32_t firstPower, std::int32_t decades, bool axisIsX,
-            LogGrid grid, PlotChannel& channel, bool hasRightAxis, bool isLeftAxis, bool reversed,
-            std::int32_t pen);
+void PLTLOG(Session& session, std::int32_t firstPower, std::int32_t decades, AxisSide side,
+            LogGrid grid, PlotChannel& channel, bool reversed, std::int32_t pen);
 
 }  // namespace trellis

@@ -140,18 +140,17 @@ void LBLPTS(Session& session, const LabelPlace& place, float value, std::int32_t
               label.text.size(), channel, pen);
 }
 
-void PLTSCI(Session& session, std::int32_t scalePower, bool axisIsX, PlotChannel& channel,
-            bool hasRightAxis, bool isLeftAxis) {
+void PLTSCI(Session& session, std::int32_t scalePower, AxisSide side, PlotChannel& channel) {
   const DeviceProfile& d = session.device;
   const LabelText exponent = exponentText<80>(scalePower);
   float x, y, size, ex, ey;
   std::int32_t direction;
-  if (axisIsX) {
+  if (side == AxisSide::x) {
     x = d.xCaptionX, y = d.xCaptionY, size = d.xCaptionSize, direction = d.xCaptionDirection;
     ex = x + kCaptionAdvance * size;
     ey = y + d.superscriptRaise;
   } else {
-    const bool left = !hasRightAxis || isLeftAxis;
+    const bool left = onLeft(side);
     x = left ? d.leftYCaptionX : d.rightYCaptionX;
     y = left ? d.leftYCaptionY : d.rightYCaptionY;
     size = d.yCaptionSize, direction = d.yCaptionDirection;

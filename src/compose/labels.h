@@ -13,6 +13,7 @@
 
 #include "format/fixed_text.h"
 #include "output/plot_channel.h"
+#include "session/axis_side.h"
 #include "session/session.h"
 
 namespace trellis {
@@ -61,10 +62,9 @@ void LBLPTS(Session& session, const LabelPlace& place, float value, std::int32_t
             std::int32_t pen);
 
 // The scale caption of one axis in pen 7: the exponent first, then
-// "ALL VALUES x10". A y axis uses the left caption place when hasRightAxis
-// is false or isLeftAxis is true, the right one otherwise.
-void PLTSCI(Session& session, std::int32_t scalePower, bool axisIsX, PlotChannel& channel,
-            bool hasRightAxis, bool isLeftAxis);
+// "ALL VALUES x10". A y axis on the left uses the left caption place, the
+// right one the right place.
+void PLTSCI(Session& session, std::int32_t scalePower, AxisSide side, PlotChannel& channel);
 
 // The scale rule of a linear axis: false (labels as they stand) when
 // decimals is 999, or when the larger limit is at most 99999, decimals +

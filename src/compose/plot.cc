@@ -15,6 +15,8 @@
 #include "compose/legend_key.h"
 #include "compose/pens.h"
 #include "dialogue/read_data_pair.h"
+#include "session/axis_side.h"
+#include "session/graph_types.h"
 #include "session/qa.h"
 
 namespace trellis {
@@ -32,18 +34,17 @@ void title(Session& session, float x, float y, float size, std::int32_t directio
               channel, pen);
 }
 
-// One axis, linear or logarithmic. axisIsLeft carries no meaning for x.
-void drawAxis(Session& session, const AxisSpec& axis, bool logarithmic, bool axisIsX,
-              bool axisIsLeft, PlotChannel& channel, std::int32_t pen) {
-  const bool hasRightAxis = session.graph.hasRightAxis;
+// One axis, linear or logarithmic.
+void drawAxis(Session& session, const AxisSpec& axis, bool logarithmic, AxisSide side,
+              PlotChannel& channel, std::int32_t pen) {
   if (logarithmic) {
-    PLTLOG(session, axis.firstPower, axis.decades, axisIsX, {axis.grid, axis.gridAtPowersOnly},
-           channel, hasRightAxis, axisIsLeft, axis.reversed, pen);
+    PLTLOG(session, axis.firstPower, axis.decades, side, {axis.grid, axis.gridAtPowersOnly},
+           channel, axis.reversed, pen);
     return;
   }
   const LinearScale scale{axis.startValue,       axis.endValue, axis.labeledDivisions,
                           axis.ticksPerDivision, axis.decimals, axis.grid};
-  AXIS(session, axisIsX, scale, channel, hasRightAxis, axisIsLeft, pen);
+  AXIS(session, side, scale, channel, pen);
 }
 
 // Reads the pairs of data set `number` from its start into `points`; stops
@@ -73,37 +74,6 @@ void readSet(Session& session, const DataSetSpec& set, std::int32_t number, Poin
 
 }  // namespace
 
-LogAxes logAxesOf(std::int32_t graphType) {
-  switch (graphType) {
-    case 1:
-      return {false, false, false};
-    case 2:
-      return {false, true, false};
-    case 3:
-      return {true, false, false};
-    case 4:
-      return {true, true, false};
-    case 5:
-      return {false, false, false};
-    case 6:
-      return {false, false, true};
-    case 7:
-      return {false, true, false};
-    case 8:
-      return {false, true, true};
-    case 9:
-      return {true, false, false};
-    case 10:
-      return {true, false, true};
-    case 11:
-      return {true, true, false};
-    case 12:
-      return {true, true, true};
-    default:
-      return {true, true, true};  // any other type: its axes are drawn logarithmic
-  }
-}
-
 void PLOT(Session& session, PlotChannel& channel) {
   const GraphDefinition& g = session.graph;
   const DeviceProfile& d = session.device;
@@ -130,12 +100,15 @@ void PLOT(Session& session, PlotChannel& channel) {
   }
 
   const LogAxes logs = logAxesOf(g.graphType);
-  drawAxis(session, g.xAxis, logs.x, true, true, channel, pen);
-  drawAxis(session, g.leftAxis, logs.leftY, false, true, channel, pen);
-  if (g.hasRightAxis) drawAxis(session, g.rightAxis, logs.rightY, false, false, channel, pen);
+  drawAxis(session, g.xAxis, logs.x, AxisSide::x, channel, pen);
+  drawAxis(session, g.leftAxis, logs.leftY, g.hasRightAxis ? AxisSide::leftY : AxisSide::soleY,
+           channel, pen);
+  if (g.hasRightAxis) drawAxis(session, g.rightAxis, logs.rightY, AxisSide::rightY, channel, pen);
 
   if (setCount <= 0) return;
-  if (g.graphType < 1 || g.graphType > 12) fatal(session, kInvalidGraphType);
+  if (g.graphType < kFirstGraphType || g.graphType > kLastGraphType) {
+    fatal(session, kInvalidGraphType);
+  }
 
   PointSet points;
   for (std::int32_t i = 1; i <= setCount; ++i) {
@@ -147,9 +120,19 @@ void PLOT(Session& session, PlotChannel& channel) {
     const AxisSpec& x = g.xAxis;
     const AxisSpec& y = onLeft ? g.leftAxis : g.rightAxis;
     const AxisMapping axes{
-        x.endValue,   x.startValue, y.endValue, y.startValue,
-        x.decades,    y.decades,    logs.x,     onLeft ? logs.leftY : logs.rightY,
-        x.firstPower, y.firstPower, x.reversed, y.reversed};
+        .xRight = x.endValue,
+        .xLeft = x.startValue,
+        .yTop = y.endValue,
+        .yBottom = y.startValue,
+        .xDecades = x.decades,
+        .yDecades = y.decades,
+        .xLog = logs.x,
+        .yLog = onLeft ? logs.leftY : logs.rightY,
+        .xFirstPower = x.firstPower,
+        .yFirstPower = y.firstPower,
+        .xReversed = x.reversed,
+        .yReversed = y.reversed,
+    };
     if (set.method != 5 && set.method != 7) {
       PLTDTA(session, points, points.count, set.method, set.symbolCode, axes, channel,
              set.symbolEvery, colour);

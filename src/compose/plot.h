@@ -23,13 +23,4 @@ namespace trellis {
 // they go. Keeps nothing from one call to the next.
 void PLOT(Session& session, PlotChannel& channel);
 
-// Whether the x, left y and right y axes of a graph type (1 to 12) are
-// logarithmic.
-struct LogAxes {
-  bool x = false;
-  bool leftY = false;
-  bool rightY = false;
-};
-[[nodiscard]] LogAxes logAxesOf(std::int32_t graphType);
-
 }  // namespace trellis

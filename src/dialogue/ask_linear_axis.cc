@@ -19,10 +19,17 @@ struct LimitNames {
   std::string_view second;
 };
 
-LimitNames limitNames(bool isXAxis, bool hasRightAxis, bool isLeftAxis) {
-  if (isXAxis) return {"Right hand x-", "Left hand x-"};
-  if (!hasRightAxis) return {"Upper y-", "Lower y-"};
-  if (isLeftAxis) return {"Upper left y-", "Lower left y-"};
+LimitNames limitNames(AxisSide side) {
+  switch (side) {
+    case AxisSide::x:
+      return {"Right hand x-", "Left hand x-"};
+    case AxisSide::soleY:
+      return {"Upper y-", "Lower y-"};
+    case AxisSide::leftY:
+      return {"Upper left y-", "Lower left y-"};
+    case AxisSide::rightY:
+      break;
+  }
   return {"Upper right y-", "Lower right y-"};
 }
 
@@ -75,8 +82,148 @@ bool limitsAccepted(Session& session, float first, float second, bool reversed, 
   return true;
 }
 
-void askGrid(Session& session, bool& grid) {
-  askYesNo(session, "Would you like grid lines drawn for this axis?", grid);
+// What the steps of LINAXS hand on to each other.
+struct AxisDialogue {
+  AxisSide side = AxisSide::x;
+  bool keep = false;           // the run keeps old responses
+  bool axisSetBefore = false;  // the axis was scaled earlier in the run
+  bool defaultsRecomputed = false;
+  // The suggestion for decimal places; -1 when no rounding set it.
+  std::int32_t decimalsSuggestion = 0;
+  // The two limits answered: at the right or top end, at the left or bottom.
+  float first = 0.0f;
+  float second = 0.0f;
+  // Whether kept answers stand as the defaults of the counts.
+  [[nodiscard]] bool keepsCounts() const { return keep && !defaultsRecomputed; }
+};
+
+// Step 1: the defaults for the limits, kept or suggested from the data.
+void defaultLimits(AxisDialogue& q, AxisSpec& axis, float& upper, float& lower) {
+  if (q.keep && q.axisSetBefore) {
+    const bool outOfOrder =
+        axis.reversed ? axis.endValue > axis.startValue : axis.endValue < axis.startValue;
+    if (outOfOrder) std::swap(axis.endValue, axis.startValue);
+    upper = std::fmax(axis.endValue, axis.startValue);
+    lower = std::fmin(axis.endValue, axis.startValue);
+  } else {
+    suggestLimits(upper, lower, q.decimalsSuggestion);
+    q.defaultsRecomputed = true;
+  }
+}
+
+// Steps 2 to 5: both limits, asked again until they pass the checks, then
+// stored in the axis and handed back.
+void askLimits(Session& session, AxisDialogue& q, AxisSpec& axis, float& upper, float& lower) {
+  const float firstDefault = axis.reversed ? lower : upper;
+  const float secondDefault = axis.reversed ? upper : lower;
+  const bool isXAxis = q.side == AxisSide::x;
+  const LimitNames names = limitNames(q.side);
+  bool typed = false;
+  do {
+    q.first = askLimit(session, names.first, firstDefault, typed);
+    q.second = askLimit(session, names.second, secondDefault, typed);
+  } while (!limitsAccepted(session, q.first, q.second, axis.reversed, isXAxis));
+  if (typed) q.defaultsRecomputed = true;
+
+  axis.endValue = q.first;
+  axis.startValue = q.second;
+  upper = q.first;
+  lower = q.second;
+
+  // New limits typed over kept answers: the decimals are suggested afresh
+  // from them rather than carried over from some earlier axis.
+  if (q.keep && q.axisSetBefore && typed) {
+    float roundUpper = std::fmax(q.first, q.second);
+    float roundLower = std::fmin(q.first, q.second);
+    std::int32_t fresh = 1;
+    if (SCALMT(roundUpper, roundLower, fresh)) q.decimalsSuggestion = fresh;
+  }
+}
+
+// Step 6: grid lines, for the axes that can have them.
+void askGridLines(Session& session, const AxisDialogue& q, AxisSpec& axis) {
+  if (spansFrame(q.side)) {
+    askYesNo(session, "Would you like grid lines drawn for this axis?", axis.grid);
+  } else {
+    axis.grid = false;
+  }
+}
+
+// Steps 7 and 8 ask a count of at least 1 this way: until one is typed or
+// the default taken.
+std::int32_t askCount(Session& session, std::string_view question, std::int32_t byDefault,
+                      std::string_view tooFew) {
+  for (;;) {
+    sayEmpty(session);
+    prompt(session, std::string(question) + " [" + editInteger(byDefault, 2) + "]:");
+    const std::string answer = readAnswer(session, 20);
+    if (isBlank(answer)) return byDefault;
+    const auto value = convertInteger(answer, 2);
+    if (!value) {
+      warn(session, kRoutine, "Invalid input!", true);
+      continue;
+    }
+    if (*value < 1) {
+      warn(session, kRoutine, tooFew, true);
+      continue;
+    }
+    return *value;
+  }
+}
+
+// Step 7: labelled divisions.
+void askLabeledDivisions(Session& session, const AxisDialogue& q, AxisSpec& axis, float range,
+                         std::int32_t minLabeledDivisions) {
+  if (!q.keepsCounts()) {
+    axis.labeledDivisions = DIVISI(range, spanOf(range), minLabeledDivisions);
+  }
+  axis.labeledDivisions = askCount(session, "Number of labeled divisions", axis.labeledDivisions,
+                                   "Number of labeled divisions must be \xF2 1");
+}
+
+// Step 8: tick marks between labelled divisions.
+void askTicks(Session& session, const AxisDialogue& q, AxisSpec& axis, float step,
+              std::int32_t minTicksPerDivision) {
+  if (!q.keepsCounts()) {
+    std::int32_t ticks = DIVISI(step, spanOf(step), minTicksPerDivision);
+    if (ticks == 0) ticks = 1;
+    if (ticks == 10) ticks = 5;
+    if (ticks == 8) ticks = 10;
+    axis.ticksPerDivision = ticks;
+  }
+  axis.ticksPerDivision = askCount(session, "Number of tick marks between labeled divisions",
+                                   axis.ticksPerDivision, "There must be at least one tick mark!");
+}
+
+// Step 9: decimal places.
+void askDecimals(Session& session, AxisDialogue& q, AxisSpec& axis, float step) {
+  if (step == std::trunc(step)) q.decimalsSuggestion = -1;
+  for (;;) {
+    sayEmpty(session);
+    if (q.keepsCounts()) q.decimalsSuggestion = axis.decimals;
+    say(session, "Number of places to print after the decimal point when labeling the axis?");
+    prompt(session, "(-1 for integers, 999 for no labeling) [" +
+                        editInteger(q.decimalsSuggestion, 2) + "]:");
+    const std::string answer = readAnswer(session, 20);
+    if (isBlank(answer)) {
+      axis.decimals = q.decimalsSuggestion;
+      return;
+    }
+    const auto value = convertInteger(answer, 3);
+    if (!value) {
+      warn(session, kRoutine, "Invalid input!", true);
+      continue;
+    }
+    if (*value < -1) {
+      warn(session, kRoutine, "Cannot plot negative decimal places!", true);
+      continue;
+    }
+    if (*value >= 6 && *value != 999) {
+      warn(session, kRoutine, "May not be able to print that many!", false);
+    }
+    axis.decimals = *value;
+    return;
+  }
 }
 
 }  // namespace
@@ -101,139 +248,21 @@ void suggestLimits(float& upper, float& lower, std::int32_t& decimals) {
 }
 
 void LINAXS(Session& session, float& upper, float& lower, AxisSpec& axis,
-            std::int32_t minLabeledDivisions, std::int32_t minTicksPerDivision, bool isXAxis,
-            bool hasRightAxis, bool isLeftAxis) {
-  const bool keep = session.units.keepOldResponses;
-  bool defaultsRecomputed = false;
-  // The suggestion for decimal places; -1 when no rounding set it.
-  std::int32_t decimalsSuggestion = axis.decimals;
+            std::int32_t minLabeledDivisions, std::int32_t minTicksPerDivision, AxisSide side) {
+  AxisDialogue q;
+  q.side = side;
+  q.keep = session.units.keepOldResponses;
+  q.axisSetBefore = axis.ticksPerDivision != 999;
+  q.decimalsSuggestion = axis.decimals;
 
-  // Step 1: defaults for the limits.
-  const bool axisSetBefore = axis.ticksPerDivision != 999;
-  if (keep && axisSetBefore) {
-    const bool outOfOrder =
-        axis.reversed ? axis.endValue > axis.startValue : axis.endValue < axis.startValue;
-    if (outOfOrder) std::swap(axis.endValue, axis.startValue);
-    upper = std::fmax(axis.endValue, axis.startValue);
-    lower = std::fmin(axis.endValue, axis.startValue);
-  } else {
-    suggestLimits(upper, lower, decimalsSuggestion);
-    defaultsRecomputed = true;
-  }
-  const float firstDefault = axis.reversed ? lower : upper;
-  const float secondDefault = axis.reversed ? upper : lower;
-
-  // Steps 2 to 4.
-  const LimitNames names = limitNames(isXAxis, hasRightAxis, isLeftAxis);
-  bool typed = false;
-  float first = 0.0f, second = 0.0f;
-  do {
-    first = askLimit(session, names.first, firstDefault, typed);
-    second = askLimit(session, names.second, secondDefault, typed);
-  } while (!limitsAccepted(session, first, second, axis.reversed, isXAxis));
-  if (typed) defaultsRecomputed = true;
-
-  // Step 5.
-  axis.endValue = first;
-  axis.startValue = second;
-  upper = first;
-  lower = second;
-
-  // New limits typed over kept answers: the decimals are suggested afresh
-  // from them rather than carried over from some earlier axis.
-  if (keep && axisSetBefore && typed) {
-    float roundUpper = std::fmax(first, second);
-    float roundLower = std::fmin(first, second);
-    std::int32_t fresh = 1;
-    if (SCALMT(roundUpper, roundLower, fresh)) decimalsSuggestion = fresh;
-  }
-
-  // Step 6.
-  if (isXAxis || !hasRightAxis) {
-    askGrid(session, axis.grid);
-  } else {
-    axis.grid = false;
-  }
-
-  // Step 7: labelled divisions.
-  const float range = std::fabs(first - second);
-  for (;;) {
-    if (!(keep && !defaultsRecomputed)) {
-      axis.labeledDivisions = DIVISI(range, spanOf(range), minLabeledDivisions);
-    }
-    sayEmpty(session);
-    prompt(session, "Number of labeled divisions [" + editInteger(axis.labeledDivisions, 2) + "]:");
-    const std::string answer = readAnswer(session, 20);
-    if (isBlank(answer)) break;
-    const auto value = convertInteger(answer, 2);
-    if (!value) {
-      warn(session, kRoutine, "Invalid input!", true);
-      continue;
-    }
-    if (*value <= 0) {
-      warn(session, kRoutine, "Number of labeled divisions must be \xF2 1", true);
-      continue;
-    }
-    axis.labeledDivisions = *value;
-    break;
-  }
-
-  // Step 8: tick marks.
+  defaultLimits(q, axis, upper, lower);
+  askLimits(session, q, axis, upper, lower);
+  askGridLines(session, q, axis);
+  const float range = std::fabs(q.first - q.second);
+  askLabeledDivisions(session, q, axis, range, minLabeledDivisions);
   const float step = range / static_cast<float>(std::max(axis.labeledDivisions, std::int32_t{1}));
-  for (;;) {
-    if (!(keep && !defaultsRecomputed)) {
-      std::int32_t ticks = DIVISI(step, spanOf(step), minTicksPerDivision);
-      if (ticks == 0) ticks = 1;
-      if (ticks == 10) ticks = 5;
-      if (ticks == 8) ticks = 10;
-      axis.ticksPerDivision = ticks;
-    }
-    sayEmpty(session);
-    prompt(session, "Number of tick marks between labeled divisions [" +
-                        editInteger(axis.ticksPerDivision, 2) + "]:");
-    const std::string answer = readAnswer(session, 20);
-    if (isBlank(answer)) break;
-    const auto value = convertInteger(answer, 2);
-    if (!value) {
-      warn(session, kRoutine, "Invalid input!", true);
-      continue;
-    }
-    if (*value < 1) {
-      warn(session, kRoutine, "There must be at least one tick mark!", true);
-      continue;
-    }
-    axis.ticksPerDivision = *value;
-    break;
-  }
-
-  // Step 9: decimal places.
-  if (step == std::trunc(step)) decimalsSuggestion = -1;
-  for (;;) {
-    sayEmpty(session);
-    if (keep && !defaultsRecomputed) decimalsSuggestion = axis.decimals;
-    say(session, "Number of places to print after the decimal point when labeling the axis?");
-    prompt(session,
-           "(-1 for integers, 999 for no labeling) [" + editInteger(decimalsSuggestion, 2) + "]:");
-    const std::string answer = readAnswer(session, 20);
-    if (isBlank(answer)) {
-      axis.decimals = decimalsSuggestion;
-      return;
-    }
-    const auto value = convertInteger(answer, 3);
-    if (!value) {
-      warn(session, kRoutine, "Invalid input!", true);
-      continue;
-    }
-    if (*value < -1) {
-      warn(session, kRoutine, "Cannot plot negative decimal places!", true);
-      continue;
-    }
-    if (*value >= 6 && *value != 999) {
-      warn(session, kRoutine, "May not be able to print that many!", false);
-    }
-    axis.decimals = *value;
-    return;
-  }
+  askTicks(session, q, axis, step, minTicksPerDivision);
+  askDecimals(session, q, axis, step);
 }
 
 }  // namespace trellis

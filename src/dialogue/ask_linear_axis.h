@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "session/axis_side.h"
 #include "session/session.h"
 
 namespace trellis {
@@ -12,9 +13,11 @@ namespace trellis {
 // values answered for axis.endValue and axis.startValue. Reads
 // axis.reversed and writes the limits, labeledDivisions, ticksPerDivision,
 // decimals and grid of `axis`.
+// The steps, each a function: the defaults for the limits (1), the limits
+// (2 to 5), grid lines (6), labelled divisions (7), tick marks (8) and
+// decimal places (9).
 void LINAXS(Session& session, float& upper, float& lower, AxisSpec& axis,
-            std::int32_t minLabeledDivisions, std::int32_t minTicksPerDivision, bool isXAxis,
-            bool hasRightAxis, bool isLeftAxis);
+            std::int32_t minLabeledDivisions, std::int32_t minTicksPerDivision, AxisSide side);
 
 // The suggested limits and decimals for data extremes (SCALMT). Equal
 // extremes, which SCALMT cannot round, are first widened to take in zero;

@@ -16,8 +16,8 @@ constexpr std::string_view kLessOrEqual = "\xF3";
 
 }  // namespace
 
-void LOGAXS(Session& session, bool isXAxis, bool hasRightAxis, float smallest, float largest,
-            AxisSpec& axis, std::int32_t maxDecades) {
+void LOGAXS(Session& session, AxisSide side, float smallest, float largest, AxisSpec& axis,
+            std::int32_t maxDecades) {
   if (smallest <= 0.0f || largest <= 0.0f) {
     sayEmpty(session);
     fatal(session, "FATAL ERROR (LOGAXS)- Minimum or maximum scale limit " +
@@ -67,7 +67,7 @@ void LOGAXS(Session& session, bool isXAxis, bool hasRightAxis, float smallest, f
     break;
   }
 
-  if (isXAxis || !hasRightAxis) {
+  if (spansFrame(side)) {
     askYesNo(session, "Would you like grid lines drawn for this axis?", axis.grid);
   } else {
     axis.grid = false;

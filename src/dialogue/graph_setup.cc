@@ -11,6 +11,8 @@
 #include "dialogue/data_file.h"
 #include "dialogue/plot_method.h"
 #include "dialogue/titles.h"
+#include "session/axis_side.h"
+#include "session/graph_types.h"
 #include "session/qa.h"
 
 namespace trellis {
@@ -18,9 +20,6 @@ namespace trellis {
 namespace {
 
 constexpr std::string_view kRoutine = "GRAPH1";
-// Types beyond these cannot be drawn, whatever the device file allows.
-constexpr std::int32_t kFirstGraphType = 1;
-constexpr std::int32_t kLastGraphType = 12;
 
 struct Range {
   float largest = 2.0f;
@@ -40,10 +39,11 @@ void showGraphTypes(Session& session) {
   say(session, "        X-AXIS   Y-AXIS   Y-AXIS");
   say(session, "       -------- -------- --------");
   say(session, " ");
-  for (std::int32_t type = 1; type <= kLastGraphType; ++type) {
-    const std::string_view right = type > 4 ? kindName(rightAxisIsLog(type)) : "None  ";
-    say(session, editInteger(type, 2) + "      " + std::string(kindName(xAxisIsLog(type))) + " - " +
-                     std::string(kindName(leftAxisIsLog(type))) + " - " + std::string(right));
+  for (std::int32_t type = kFirstGraphType; type <= kLastGraphType; ++type) {
+    const LogAxes logs = logAxesOf(type);
+    const std::string_view right = graphTypeHasRightAxis(type) ? kindName(logs.rightY) : "None  ";
+    say(session, editInteger(type, 2) + "      " + std::string(kindName(logs.x)) + " - " +
+                     std::string(kindName(logs.leftY)) + " - " + std::string(right));
   }
   sayEmpty(session);
 }
@@ -62,6 +62,7 @@ void askGraphType(Session& session) {
       // Stored before the check: a rejected type is the next default.
       g.graphType = *value;
     }
+    // Types beyond the table cannot be drawn, whatever the device file allows.
     if (g.graphType > d.graphTypeMax || g.graphType < d.graphTypeMin ||
         g.graphType < kFirstGraphType || g.graphType > kLastGraphType) {
       warn(session, kRoutine, "Invalid graph type!", true);
@@ -69,7 +70,7 @@ void askGraphType(Session& session) {
     }
     break;
   }
-  g.hasRightAxis = g.graphType > 4;
+  g.hasRightAxis = graphTypeHasRightAxis(g.graphType);
 }
 
 void askTitles(Session& session) {
@@ -166,25 +167,17 @@ void showRange(Session& session, std::string_view which, const Range& range) {
   showValue(session, "Smallest " + std::string(which) + " value =", range.smallest);
 }
 
-void scaleAxis(Session& session, bool isLog, bool isXAxis, bool isLeftAxis, Range& range,
-               AxisSpec& axis) {
-  const GraphDefinition& g = session.graph;
+void scaleAxis(Session& session, bool isLog, AxisSide side, Range& range, AxisSpec& axis) {
   const DeviceProfile& d = session.device;
   if (isLog) {
-    LOGAXS(session, isXAxis, g.hasRightAxis, range.smallest, range.largest, axis, d.maxDecades);
+    LOGAXS(session, side, range.smallest, range.largest, axis, d.maxDecades);
   } else {
     LINAXS(session, range.largest, range.smallest, axis, d.minLabeledDivisions,
-           d.minTicksPerDivision, isXAxis, g.hasRightAxis, isLeftAxis);
+           d.minTicksPerDivision, side);
   }
 }
 
 }  // namespace
-
-bool xAxisIsLog(std::int32_t t) { return t == 3 || t == 4 || t >= 9; }
-bool leftAxisIsLog(std::int32_t t) {
-  return t == 2 || t == 4 || t == 7 || t == 8 || t == 11 || t == 12;
-}
-bool rightAxisIsLog(std::int32_t t) { return t == 6 || t == 8 || t == 10 || t == 12; }
 
 void GRAPH1(Session& session) {
   GraphDefinition& g = session.graph;
@@ -235,7 +228,8 @@ void GRAPH1(Session& session) {
   askReversed(session, " x-axis", g.xAxis.reversed);
   if (xRange.largest == xRange.smallest) xRange.largest += 1.0f;
   showRange(session, "x", xRange);
-  scaleAxis(session, xAxisIsLog(g.graphType), true, false, xRange, g.xAxis);
+  const LogAxes logs = logAxesOf(g.graphType);
+  scaleAxis(session, logs.x, AxisSide::x, xRange, g.xAxis);
 
   // The (left) y axis: equal extremes are parted after they are shown.
   clearPage(session);
@@ -245,7 +239,8 @@ void GRAPH1(Session& session) {
   askReversed(session, g.hasRightAxis ? " left y-axis" : " y-axis", g.leftAxis.reversed);
   showRange(session, g.hasRightAxis ? "left y" : "y", leftRange);
   if (leftRange.largest == leftRange.smallest) leftRange.largest += 1.0f;
-  scaleAxis(session, leftAxisIsLog(g.graphType), false, true, leftRange, g.leftAxis);
+  scaleAxis(session, logs.leftY, g.hasRightAxis ? AxisSide::leftY : AxisSide::soleY, leftRange,
+            g.leftAxis);
 
   if (!g.hasRightAxis) return;
   clearPage(session);
@@ -254,7 +249,7 @@ void GRAPH1(Session& session) {
   askReversed(session, " right y-axis", g.rightAxis.reversed);
   showRange(session, "right y", rightRange);
   if (rightRange.largest == rightRange.smallest) rightRange.largest += 1.0f;
-  scaleAxis(session, rightAxisIsLog(g.graphType), false, false, rightRange, g.rightAxis);
+  scaleAxis(session, logs.rightY, AxisSide::rightY, rightRange, g.rightAxis);
 }
 
 }  // namespace trellis

@@ -3,17 +3,10 @@
 // method, then the scaling of every axis.
 #pragma once
 
-#include <cstdint>
-
 #include "session/session.h"
 
 namespace trellis {
 
 void GRAPH1(Session& session);
-
-// The axis kinds of a graph type (1 to 12).
-[[nodiscard]] bool xAxisIsLog(std::int32_t graphType);
-[[nodiscard]] bool leftAxisIsLog(std::int32_t graphType);
-[[nodiscard]] bool rightAxisIsLog(std::int32_t graphType);
 
 }  // namespace trellis

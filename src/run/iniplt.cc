@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "output/device_file.h"
+#include "session/graph_types.h"
 #include "session/qa.h"
 
 namespace trellis {
@@ -12,8 +13,6 @@ namespace trellis {
 namespace {
 
 constexpr std::int32_t kMaxTextLength = 127;
-constexpr std::int32_t kFirstGraphType = 1;
-constexpr std::int32_t kLastGraphType = 12;
 
 void sayCannotOpen(Session& session) {
   sayEmpty(session);

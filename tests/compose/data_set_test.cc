@@ -27,7 +27,7 @@ class DataSet : public ::testing::Test {
   RecordingPlotChannel channel;
   PointSet points;
   // Linear x and y from 0 to 10: value v lands at 1.5 + 0.6 v and 2.5 + 0.6 v.
-  AxisMapping axes{10.0f, 0.0f, 10.0f, 0.0f, 0, 0, false, false, 0, 0, false, false};
+  AxisMapping axes{.xRight = 10.0f, .xLeft = 0.0f, .yTop = 10.0f, .yBottom = 0.0f};
 
   void fill(std::initializer_list<std::pair<float, float>> xy) {
     points.count = 0;

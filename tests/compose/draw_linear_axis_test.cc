@@ -26,9 +26,8 @@ class LinearAxis : public ::testing::Test {
   RecordingPlotChannel channel;
   const DeviceProfile& d = fake->device;
 
-  std::vector<Mark> draw(bool axisIsX, LinearScale scale, bool hasRightAxis = false,
-                         bool isLeftAxis = true) {
-    AXIS(*fake, axisIsX, scale, channel, hasRightAxis, isLeftAxis, 1);
+  std::vector<Mark> draw(AxisSide side, LinearScale scale) {
+    AXIS(*fake, side, scale, channel, 1);
     return marksOf(channel);
   }
   // Segments from (from) to (to) across the axis at positions along it.
@@ -49,7 +48,7 @@ class LinearAxis : public ::testing::Test {
 };
 
 TEST_F(LinearAxis, XAxisTicksAndLabelsFromZeroToTen) {
-  const auto marks = draw(true, {0.0f, 10.0f, 5, 2, 0, false});
+  const auto marks = draw(AxisSide::x, {0.0f, 10.0f, 5, 2, 0, false});
   // Every segment is a single one starting with a move.
   for (const Mark& m : segmentsOf(marks)) EXPECT_FALSE(m.continued);
 
@@ -78,7 +77,7 @@ TEST_F(LinearAxis, XAxisTicksAndLabelsFromZeroToTen) {
 }
 
 TEST_F(LinearAxis, ReversedAxisKeepsPositionsAndRunsTheValuesDown) {
-  const auto marks = draw(true, {10.0f, 0.0f, 5, 2, 0, false});
+  const auto marks = draw(AxisSide::x, {10.0f, 0.0f, 5, 2, 0, false});
   EXPECT_EQ(charsOf(textsOf(marks)),
             (std::vector<std::string>{"10.", "8.", "6.", "4.", "2.", "0."}));
   EXPECT_EQ(positionsOf(marks, true, d.bottomTickLineY, d.bottomMinorTickEndY).size(), 10u);
@@ -86,7 +85,7 @@ TEST_F(LinearAxis, ReversedAxisKeepsPositionsAndRunsTheValuesDown) {
 }
 
 TEST_F(LinearAxis, GridReplacesMajorTicksButKeepsMinorTicks) {
-  const auto marks = draw(true, {0.0f, 10.0f, 5, 1, 0, true});
+  const auto marks = draw(AxisSide::x, {0.0f, 10.0f, 5, 1, 0, true});
   std::vector<float> divisions;
   for (int i = 1; i <= 5; ++i) divisions.push_back(1.5f + 1.2f * i);
   expectPositions(positionsOf(marks, true, d.topMajorTickStartY, d.bottomMajorTickEndY), divisions);
@@ -98,7 +97,7 @@ TEST_F(LinearAxis, GridReplacesMajorTicksButKeepsMinorTicks) {
 }
 
 TEST_F(LinearAxis, LeftAxisWithGridAndNoRightAxis) {
-  const auto marks = draw(false, {0.0f, 1.0f, 4, 1, 2, true});
+  const auto marks = draw(AxisSide::soleY, {0.0f, 1.0f, 4, 1, 2, true});
   const std::vector<float> divisions = {4.0f, 5.5f, 7.0f, 8.5f};
   expectPositions(positionsOf(marks, false, d.leftMajorTickEndX, d.rightMajorTickLineX), divisions);
   expectPositions(positionsOf(marks, false, d.leftTickLineX, d.leftMinorTickEndX), divisions);
@@ -111,7 +110,7 @@ TEST_F(LinearAxis, LeftAxisWithGridAndNoRightAxis) {
 }
 
 TEST_F(LinearAxis, WithRightAxisTheLeftAxisHasNoGridAndNoMirror) {
-  const auto marks = draw(false, {0.0f, 1.0f, 4, 1, 2, true}, true, true);
+  const auto marks = draw(AxisSide::leftY, {0.0f, 1.0f, 4, 1, 2, true});
   expectPositions(positionsOf(marks, false, d.leftMajorTickEndX, d.leftTickLineX),
                   {2.5f, 4.0f, 5.5f, 7.0f, 8.5f});  // the start tick, then the divisions
   for (const Mark& m : segmentsOf(marks)) {
@@ -120,7 +119,7 @@ TEST_F(LinearAxis, WithRightAxisTheLeftAxisHasNoGridAndNoMirror) {
 }
 
 TEST_F(LinearAxis, RightAxisHasNoGridWhateverItsFlag) {
-  const auto marks = draw(false, {0.0f, 100.0f, 2, 2, -1, true}, true, false);
+  const auto marks = draw(AxisSide::rightY, {0.0f, 100.0f, 2, 2, -1, true});
   expectPositions(positionsOf(marks, false, d.rightMajorTickEndX, d.rightMajorTickLineX), {2.5f});
   expectPositions(positionsOf(marks, false, d.rightTickLineX, d.rightMinorTickEndX),
                   {4.0f, 5.5f, 7.0f, 8.5f});
@@ -133,7 +132,7 @@ TEST_F(LinearAxis, RightAxisHasNoGridWhateverItsFlag) {
 }
 
 TEST_F(LinearAxis, ScaledAxisDrawsTheCaptionFirst) {
-  const auto marks = draw(true, {0.0f, 50.0f, 5, 1, 4, false});
+  const auto marks = draw(AxisSide::x, {0.0f, 50.0f, 5, 1, 4, false});
   ASSERT_GE(marks.size(), 3u);
   EXPECT_EQ(marks[0].chars, "1");  // SPAN(25)
   EXPECT_EQ(marks[1].chars, "ALL VALUES x10");
@@ -144,14 +143,14 @@ TEST_F(LinearAxis, ScaledAxisDrawsTheCaptionFirst) {
 }
 
 TEST_F(LinearAxis, NoLabelsLeavesTicksAlone) {
-  const auto marks = draw(true, {0.0f, 1.0e7f, 5, 2, 999, false});
+  const auto marks = draw(AxisSide::x, {0.0f, 1.0e7f, 5, 2, 999, false});
   EXPECT_TRUE(textsOf(marks).empty());
   EXPECT_EQ(segmentsOf(marks).size(), 1u + 10u + 10u + 5u + 5u);
 }
 
 TEST_F(LinearAxis, TinyLimitsWithManyDecimalsGetNine) {
   // 12 + SPAN(4E-8) + 1 = 5: the labels stay unscaled.
-  const auto marks = draw(true, {0.0f, 4.0e-8f, 4, 1, 12, false});
+  const auto marks = draw(AxisSide::x, {0.0f, 4.0e-8f, 4, 1, 12, false});
   const auto texts = textsOf(marks);
   ASSERT_EQ(texts.size(), 5u);
   EXPECT_EQ(texts[1].chars, ".000000010");
@@ -178,7 +177,7 @@ TEST_F(LinearAxis, TickLoopsEndWhateverTheLayout) {
   for (const auto& c : cases) {
     channel.calls.clear();
     fake->device.xAxisLength = c.axisLength;
-    const auto marks = draw(true, {0.0f, 10.0f, c.divisions, c.ticks, 999, false});
+    const auto marks = draw(AxisSide::x, {0.0f, 10.0f, c.divisions, c.ticks, 999, false});
     for (const Mark& m : marks) {
       EXPECT_TRUE(std::isfinite(m.x1) && std::isfinite(m.y1) && std::isfinite(m.x2) &&
                   std::isfinite(m.y2));
@@ -192,7 +191,7 @@ TEST_F(LinearAxis, TickLoopsEndWhateverTheLayout) {
 }
 
 TEST_F(LinearAxis, OverflowingLimitsDrawNothingNonFinite) {
-  const auto marks = draw(true, {-3.0e38f, 3.0e38f, 5, 2, 0, false});
+  const auto marks = draw(AxisSide::x, {-3.0e38f, 3.0e38f, 5, 2, 0, false});
   for (const Mark& m : marks) {
     EXPECT_TRUE(std::isfinite(m.x1) && std::isfinite(m.y1) && std::isfinite(m.x2) &&
                 std::isfinite(m.y2));

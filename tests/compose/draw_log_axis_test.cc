@@ -29,7 +29,7 @@ class LogAxis : public ::testing::Test {
 
   std::vector<Mark> drawX(std::int32_t firstPower, std::int32_t decades, LogGrid grid = {},
                           bool reversed = false) {
-    PLTLOG(*fake, firstPower, decades, true, grid, channel, false, true, reversed, 1);
+    PLTLOG(*fake, firstPower, decades, AxisSide::x, grid, channel, reversed, 1);
     return marksOf(channel);
   }
   // x positions of the vertical segments from y1 to y2.
@@ -172,7 +172,7 @@ TEST_F(LogAxis, GridAtEveryMultipleHasNoOppositeMajorTicks) {
 }
 
 TEST_F(LogAxis, LeftAxisBesideARightAxisStaysOnTheLeft) {
-  PLTLOG(*fake, 0, 2, false, {true, false}, channel, true, true, false, 1);
+  PLTLOG(*fake, 0, 2, AxisSide::leftY, {true, false}, channel, false, 1);
   const auto marks = marksOf(channel);
   ASSERT_FALSE(segmentsOf(marks).empty());
   for (const Mark& m : segmentsOf(marks)) {
@@ -182,7 +182,7 @@ TEST_F(LogAxis, LeftAxisBesideARightAxisStaysOnTheLeft) {
 }
 
 TEST_F(LogAxis, RightAxisTicksPointOutwards) {
-  PLTLOG(*fake, 0, 1, false, {true, false}, channel, true, false, false, 1);
+  PLTLOG(*fake, 0, 1, AxisSide::rightY, {true, false}, channel, false, 1);
   const auto segments = segmentsOf(marksOf(channel));
   ASSERT_EQ(segments.size(), 1u + 42u + 9u);  // no grid, no mirror
   EXPECT_FLOAT_EQ(segments[0].x1, d.rightMajorTickLineX);
@@ -215,7 +215,7 @@ TEST_F(LogAxis, DecadesOutsideOneToTenStopBeforeDrawing) {
 // origin + direction log10(r) D, the two label kinds with their sizes and
 // the raised exponent, and the opposite side in the order drawn.
 TEST_F(LogAxis, ReversedLeftAxisRecordForRecord) {
-  PLTLOG(*fake, -2, 1, false, {true, true}, channel, false, true, true, 1);
+  PLTLOG(*fake, -2, 1, AxisSide::soleY, {true, true}, channel, true, 1);
 
   std::vector<std::string> expected;
   auto hex = [](float v) {

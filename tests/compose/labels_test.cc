@@ -116,9 +116,9 @@ TEST_F(LabelDrawing, DecimalLabelStartsAtItsPoint) {
 
 TEST_F(LabelDrawing, ScaleCaptionPlacesExponentAfterTheText) {
   const DeviceProfile& d = fake->device;
-  PLTSCI(*fake, 12, true, channel, false, true);
-  PLTSCI(*fake, -3, false, channel, false, true);  // left caption
-  PLTSCI(*fake, 4, false, channel, true, false);   // right caption
+  PLTSCI(*fake, 12, AxisSide::x, channel);
+  PLTSCI(*fake, -3, AxisSide::soleY, channel);  // left caption
+  PLTSCI(*fake, 4, AxisSide::rightY, channel);  // right caption
   const auto m = marks();
   ASSERT_EQ(m.size(), 6u);
   EXPECT_EQ(m[0].chars, "12");
@@ -140,7 +140,7 @@ TEST_F(LabelDrawing, ScaleCaptionPlacesExponentAfterTheText) {
 TEST_F(LabelDrawing, ScaleCaptionUsesPenSevenOnThePreview) {
   testing::giveFontStrokes(fake->device);
   fake->units.previewActive = true;
-  PLTSCI(*fake, 3, true, channel, false, true);
+  PLTSCI(*fake, 3, AxisSide::x, channel);
   EXPECT_TRUE(channel.calls.empty());
   ASSERT_EQ(fake.screen.lines.size(), 15u);  // "3" and the 14 characters
   for (const auto& line : fake.screen.lines) EXPECT_EQ(line.colour, kCaptionPen);

@@ -24,9 +24,9 @@ struct AxisRun {
     applyStartingValues(g);
     axis = g.xAxis;
   }
-  void go(bool isXAxis = true, bool hasRightAxis = false, bool isLeftAxis = true) {
+  void go(AxisSide side = AxisSide::x) {
     LINAXS(*s, upper, lower, axis, s->device.minLabeledDivisions, s->device.minTicksPerDivision,
-           isXAxis, hasRightAxis, isLeftAxis);
+           side);
   }
   const std::string& transcript() { return s.console.transcript(); }
 };
@@ -154,7 +154,7 @@ TEST(LinaxsTest, RejectedLimits) {
     answers.insert(answers.end(), 5, "");
     AxisRun r(answers, 87.0f, 12.0f);
     r.axis.reversed = c.reversed;
-    r.go(c.isXAxis);
+    r.go(c.isXAxis ? AxisSide::x : AxisSide::soleY);
     const std::string& t = r.transcript();
     EXPECT_EQ(countOf(t, c.warning), 1u) << c.name << "\n" << t;
     const char* first = c.isXAxis ? "Right hand x-axis" : "Upper y-axis";
@@ -289,10 +289,11 @@ TEST(LinaxsTest, AxisNeverSetIsSuggestedFromTheDataEvenWhenKeeping) {
 }
 
 TEST(LinaxsTest, YAxisOfAGraphWithARightAxisHasNoGridQuestion) {
-  for (const bool isLeft : {true, false}) {
+  for (const AxisSide side : {AxisSide::leftY, AxisSide::rightY}) {
+    const bool isLeft = side == AxisSide::leftY;
     AxisRun r({"", "", "", "", ""}, 87.0f, 12.0f);
     r.axis.grid = true;
-    r.go(false, true, isLeft);
+    r.go(side);
     EXPECT_EQ(r.transcript().find("grid lines"), std::string::npos);
     EXPECT_FALSE(r.axis.grid);
     EXPECT_NE(r.transcript().find(isLeft ? "Upper left y-axis scale limit [   90.000000]:"
@@ -316,7 +317,7 @@ TEST(LinaxsTest, EqualLargeExtremesGetLimitsThatTakeInZero) {
   };
   for (const Case& c : cases) {
     AxisRun r(kAllBlank, c.value, c.value);
-    r.go(false);
+    r.go(AxisSide::soleY);
     const std::string& t = r.transcript();
     EXPECT_NE(t.find(std::string("Upper y-axis scale limit ") + c.first), std::string::npos) << t;
     EXPECT_NE(t.find(std::string("Lower y-axis scale limit ") + c.second), std::string::npos) << t;

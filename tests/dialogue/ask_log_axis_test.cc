@@ -22,8 +22,8 @@ struct LogRun {
     applyStartingValues(g);
     axis = g.xAxis;
   }
-  void go(float smallest, float largest, bool isXAxis = true, bool hasRightAxis = false) {
-    LOGAXS(*s, isXAxis, hasRightAxis, smallest, largest, axis, s->device.maxDecades);
+  void go(float smallest, float largest, AxisSide side = AxisSide::x) {
+    LOGAXS(*s, side, smallest, largest, axis, s->device.maxDecades);
   }
   const std::string& transcript() { return s.console.transcript(); }
 };
@@ -123,20 +123,21 @@ TEST(LogaxsTest, KeptResponsesKeepStartAndCycles) {
 
 TEST(LogaxsTest, GridQuestions) {
   struct Case {
-    bool isXAxis, hasRightAxis;
+    AxisSide side;
     std::vector<std::string> answers;
     bool grid, powersOnly;
   };
   const Case cases[] = {
-      {true, false, {"", "", "y", "n"}, true, false},
-      {true, true, {"", "", "Y", "?", ""}, true, true},
-      {false, false, {"", "", "n"}, false, true},
-      {false, true, {"", ""}, false, true},  // y axis beside a right axis: no question
+      {AxisSide::x, {"", "", "y", "n"}, true, false},
+      {AxisSide::x, {"", "", "Y", "?", ""}, true, true},
+      {AxisSide::soleY, {"", "", "n"}, false, true},
+      {AxisSide::leftY, {"", ""}, false, true},  // y axis beside a right axis: no question
+      {AxisSide::rightY, {"", ""}, false, true},
   };
   for (const Case& c : cases) {
     LogRun r(c.answers);
     r.axis.grid = true;
-    r.go(0.05f, 870.0f, c.isXAxis, c.hasRightAxis);
+    r.go(0.05f, 870.0f, c.side);
     EXPECT_EQ(r.s.answersConsumed(), c.answers.size());
     EXPECT_EQ(r.axis.grid, c.grid);
     EXPECT_EQ(r.axis.gridAtPowersOnly, c.powersOnly);

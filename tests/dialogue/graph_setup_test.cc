@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "session/fatal_stop.h"
+#include "session/graph_types.h"
 #include "support/session_fakes.h"
 
 namespace trellis {
@@ -188,17 +189,17 @@ TEST(Graph1Test, RightAxisKindsChooseTheAxisDialogue) {
   for (std::int32_t type = 5; type <= 12; ++type) {
     Answers answers = Answers{std::to_string(type)} + kBlankTitles + Answers{"2", "n"} +
                       Answers{"A", "l", "", "", "2"} + Answers{"A", "r", "", "", "2"};
-    answers = answers + (xAxisIsLog(type) ? Answers{"", "", "", ""} : kBlankLinearAxis);
-    answers = answers + (leftAxisIsLog(type) ? Answers{"", "", ""} : kBlankSideAxis);
-    answers = answers + (rightAxisIsLog(type) ? Answers{"", "", ""} : kBlankSideAxis);
+    const LogAxes logs = logAxesOf(type);
+    answers = answers + (logs.x ? Answers{"", "", "", ""} : kBlankLinearAxis);
+    answers = answers + (logs.leftY ? Answers{"", "", ""} : kBlankSideAxis);
+    answers = answers + (logs.rightY ? Answers{"", "", ""} : kBlankSideAxis);
     FakeSession s(answers);
     s.files.put("A.DAT", "5 10\n60 200\n");
     GRAPH1(*s);
     EXPECT_EQ(s.answersConsumed(), answers.size()) << "type " << type;
     const std::string& t = s.console.transcript();
-    EXPECT_EQ(
-        countOf(t, "Power of 10 to start plotting with"),
-        static_cast<std::size_t>(xAxisIsLog(type) + leftAxisIsLog(type) + rightAxisIsLog(type)))
+    EXPECT_EQ(countOf(t, "Power of 10 to start plotting with"),
+              static_cast<std::size_t>(logs.x + logs.leftY + logs.rightY))
         << "type " << type;
     EXPECT_TRUE(s->graph.hasRightAxis);
   }
