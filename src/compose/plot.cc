@@ -4,6 +4,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "compose/axis_mapping.h"
 #include "compose/box.h"
@@ -54,15 +55,21 @@ void readSet(Session& session, const DataSetSpec& set, std::int32_t number, Poin
       session.files.openText(std::string(set.dataFileName.trimmed()));
   if (!file) fatal(session, std::string(kOpenFailure) + editInteger(number, 12));
   DataPairReader reader(set.formatText, set.xBeforeY);
+  RecordCounter counter(*file);
   std::int32_t count = 0;
   // As in the dialogue's reading, x and y live across the pairs of one
   // file: a value a record leaves unset keeps the one before.
   float x = 0.0f, y = 0.0f;
   while (count < kMaxPoints) {
-    const ReadStatus status = reader.readDataPair(*file, x, y);
+    const ReadStatus status = reader.readDataPair(counter, x, y);
     if (status == ReadStatus::endOfFile) break;
     if (status == ReadStatus::error) {
       file.reset();
+      if (counter.tooLong()) {
+        fatal(session, std::vector<std::string>{
+                           std::string(kFormatError),
+                           tooLongRecordMessage(set.dataFileName.trimmed(), counter.count())});
+      }
       fatal(session, kFormatError);
     }
     points.x[static_cast<std::size_t>(count)] = x;

@@ -97,7 +97,9 @@ int checkDataFile(FileSystem& files, const DataCheckRequest& request, std::ostre
         out << edited("(I6)", i) << editDataValue(x) << editDataValue(y) << "\n";
       });
   if (scan.readError) {
-    if (counter.count() == 0) {
+    if (counter.tooLong()) {
+      err << tooLongRecordMessage(request.path, counter.count()) << "\n";
+    } else if (counter.count() == 0) {
       err << request.path << ": the format \"" << request.formatText.trimmed()
           << "\" cannot be applied\n";
     } else {

@@ -192,9 +192,13 @@ void GETDTA(Session& session, std::int32_t dataSetNumber, bool hasRightAxis, Dat
     askFormatKind(session, set);
     askOrder(session, set);
 
-    const DataScan scan = scanDataFile(*file, set.formatText, set.xBeforeY);
+    RecordCounter counter(*file);
+    const DataScan scan = scanDataFile(counter, set.formatText, set.xBeforeY);
     if (scan.readError) {
       say(session, "WARNING (GETDTA) - Data not in correct format!\a");
+      if (counter.tooLong()) {
+        say(session, tooLongRecordMessage(set.dataFileName.trimmed(), counter.count()));
+      }
       continue;
     }
     if (scan.moreThanMaximum) {

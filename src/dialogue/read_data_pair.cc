@@ -1,6 +1,7 @@
 #include "dialogue/read_data_pair.h"
 
 #include <span>
+#include <string>
 #include <vector>
 
 #include "format/editing.h"
@@ -88,6 +89,11 @@ ReadStatus DataPairReader::readDataPair(RecordSource& file, float& x, float& y) 
     }
   }
   return ReadStatus::error;
+}
+
+std::string tooLongRecordMessage(std::string_view fileName, std::int32_t record) {
+  return std::string(fileName) + ": record " + std::to_string(record) + " is longer than " +
+         std::to_string(kMaxDataRecord) + " characters";
 }
 
 }  // namespace trellis

@@ -2,14 +2,18 @@
 // pair from a data file.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "format/fixed_text.h"
 #include "format/parsed_format.h"
 #include "format/record_io.h"
+#include "platform/file_system.h"
 
 namespace trellis {
 
@@ -41,8 +45,15 @@ class DataPairReader {
   std::array<float, 99> values_{};    // the first b values of a column-format record
 };
 
+// The longest data record: a longer one is refused, naming the file and
+// the record, before any value of it is read.
+inline constexpr std::size_t kMaxDataRecord = kMaxTextRecord;
+// How much of a bad record a message quotes.
+inline constexpr std::size_t kQuotedRecord = 80;
+
 // Passes records through from a data file, remembering how many were read
-// and the last one, so that a read error can name its record.
+// and the start of the last one, so that a read error can name its record.
+// A record longer than kMaxDataRecord is a read error.
 class RecordCounter final : public RecordSource {
  public:
   explicit RecordCounter(RecordSource& file) : file_(file) {}
@@ -50,18 +61,33 @@ class RecordCounter final : public RecordSource {
     const ReadStatus status = file_.nextRecord(record);
     if (status == ReadStatus::ok) {
       ++count_;
-      last_ = record;
+      last_.assign(record, 0, std::min(record.size(), kQuotedRecord + 1));
+      if (record.size() > kMaxDataRecord) {
+        tooLong_ = true;
+        return ReadStatus::error;
+      }
     }
     return status;
   }
   // Records read so far; the last one is record number count().
   [[nodiscard]] std::int32_t count() const { return count_; }
-  [[nodiscard]] const std::string& lastRecord() const { return last_; }
+  // The last record as a message quotes it: whole up to kQuotedRecord
+  // characters, else its first kQuotedRecord - 3 and "...".
+  [[nodiscard]] std::string lastRecord() const {
+    if (last_.size() <= kQuotedRecord) return last_;
+    return last_.substr(0, kQuotedRecord - 3) + "...";
+  }
+  // The read error came from a record longer than kMaxDataRecord.
+  [[nodiscard]] bool tooLong() const { return tooLong_; }
 
  private:
   RecordSource& file_;
   std::int32_t count_ = 0;
   std::string last_;
+  bool tooLong_ = false;
 };
+
+// "NAME: record N is longer than 65536 characters"
+[[nodiscard]] std::string tooLongRecordMessage(std::string_view fileName, std::int32_t record);
 
 }  // namespace trellis

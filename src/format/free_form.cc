@@ -100,6 +100,10 @@ ReadStatus freeRead(std::span<const ReadItem> items, RecordSource& source) {
   std::size_t pos = 0;
   std::size_t next = 0;
   std::string quoted;
+  // A value has been read and the separator after it has not yet met its
+  // comma: blanks and ends of records before a comma belong to that one
+  // separator, so the comma does not make a null value.
+  bool openSeparator = false;
   while (next < items.size()) {
     while (pos < text.size() && isBlank(text[pos])) ++pos;
     if (pos == text.size()) {
@@ -110,9 +114,13 @@ ReadStatus freeRead(std::span<const ReadItem> items, RecordSource& source) {
       continue;
     }
     const char c = text[pos];
-    if (c == ',') {  // a null value: the item keeps its value
-      ++next;
+    if (c == ',') {
       ++pos;
+      if (openSeparator) {
+        openSeparator = false;
+        continue;
+      }
+      ++next;  // a null value: the item keeps its value
       continue;
     }
     if (c == '/') return ReadStatus::ok;  // the items not yet read keep theirs
@@ -129,7 +137,8 @@ ReadStatus freeRead(std::span<const ReadItem> items, RecordSource& source) {
         ++next;
         pos = static_cast<std::size_t>(stop - begin);
         while (pos < text.size() && isBlank(text[pos])) ++pos;
-        if (pos < text.size() && text[pos] == ',') ++pos;
+        openSeparator = !(pos < text.size() && text[pos] == ',');
+        if (!openSeparator) ++pos;
         continue;
       }
     }
@@ -176,7 +185,8 @@ ReadStatus freeRead(std::span<const ReadItem> items, RecordSource& source) {
     }
     // One comma, with blanks around it, separates this value from the next.
     while (pos < text.size() && isBlank(text[pos])) ++pos;
-    if (pos < text.size() && text[pos] == ',') ++pos;
+    openSeparator = !(pos < text.size() && text[pos] == ',');
+    if (!openSeparator) ++pos;
   }
   // Values left in the record after the last item are skipped.
   return ReadStatus::ok;

@@ -1,6 +1,7 @@
 // The file system as the program sees it.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -9,6 +10,12 @@
 
 namespace trellis {
 
+// The longest record a text file can deliver. A longer line is delivered
+// cut to kMaxTextRecord + 1 characters, so that a reader can tell it from
+// one of the full length, and the file then reads as failed: a reader
+// never holds more than this of one line, whatever the file.
+inline constexpr std::size_t kMaxTextRecord = 65536;
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -16,6 +23,7 @@ class FileSystem {
   // Opens an existing text file for reading, one record per line. DOS text
   // (CR LF line ends, a final Ctrl-Z) reads as its text. When the exact name
   // does not exist, a case-blind match of the last path component is tried.
+  // Records longer than kMaxTextRecord are cut as said there.
   // nullptr when there is no such file or it cannot be opened.
   [[nodiscard]] virtual std::unique_ptr<RecordSource> openText(const std::string& path) = 0;
   // Opens an existing binary file for reading, with the same name rule.

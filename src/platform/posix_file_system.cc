@@ -54,6 +54,7 @@ class TextFileSource final : public RecordSource {
   explicit TextFileSource(std::FILE* file) : file_(file), fd_(::fileno(file)) {}
 
   ReadStatus nextRecord(std::string& record) override {
+    if (overlong_) return ReadStatus::error;
     if (ended_) return ReadStatus::endOfFile;
     std::string_view line;
     if (!takeLine(line)) {
@@ -70,6 +71,11 @@ class TextFileSource final : public RecordSource {
     }
     if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.size() > kMaxTextRecord) {
+      // Cut so that the reader can tell it was longer; the file ends here.
+      line = line.substr(0, kMaxTextRecord + 1);
+      overlong_ = true;
+    }
     record.assign(line);
     return ReadStatus::ok;
   }
@@ -93,6 +99,13 @@ class TextFileSource final : public RecordSource {
         return true;
       }
       searched = end_;
+      if (end_ - start_ > kMaxTextRecord + 1) {
+        // A line without an end in sight (a device, a file without line
+        // ends) is not read further; nextRecord cuts it.
+        line = std::string_view(buffer_.get() + start_, kMaxTextRecord + 2);
+        start_ = end_;
+        return true;
+      }
       if (atEnd_ || !fill(searched)) {
         atEnd_ = true;
         if (start_ == end_) return false;
@@ -150,6 +163,7 @@ class TextFileSource final : public RecordSource {
   bool atEnd_ = false;
   bool failed_ = false;
   bool ended_ = false;
+  bool overlong_ = false;  // a record was cut: every later read is an error
 };
 
 class BinaryFileSource final : public ByteSource {

@@ -17,8 +17,9 @@ namespace trellis {
 
 class PosixFileSystem final : public FileSystem {
  public:
-  // Text files are read one line at a time, of any length, never the whole
-  // file at once. Lines may end in LF or CR LF; a Ctrl-Z ends the text.
+  // Text files are read one line at a time, never the whole file at once,
+  // and a line is held up to kMaxTextRecord characters only. Lines may end
+  // in LF or CR LF; a Ctrl-Z ends the text.
   std::unique_ptr<RecordSource> openText(const std::string& path) override;
   std::unique_ptr<ByteSource> openBinary(const std::string& path) override;
   // Buffered: a write error (disk full) shows in the result of a later

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogue/read_data_pair.h"
 #include "session/fatal_stop.h"
 #include "support/session_fakes.h"
 
@@ -117,6 +118,21 @@ TEST(GetdtaTest, ReadErrorRestartsWithTheAnswersAsDefaults) {
   EXPECT_EQ(r.range.smallestX, 3.0f);
   EXPECT_EQ(r.range.largestY, 4.0f);
   EXPECT_EQ(r.range.smallestY, 1.0f);
+}
+
+TEST(GetdtaTest, ARecordOverTheLimitIsRefusedNamingTheFileAndTheRecord) {
+  DataSetRun r({"RUN1", "", "", "GOOD", "", ""});
+  r.s.files.put("RUN1.DAT", "1 2\n" + std::string(kMaxDataRecord + 1, '5') + "\n3 4\n");
+  r.s.files.put("GOOD.DAT", "1 2\n" + std::string(kMaxDataRecord - 4, ' ') + "3 4\n");
+  r.go();
+  const std::string& t = r.transcript();
+  EXPECT_NE(t.find(" WARNING (GETDTA) - Data not in correct format!\a\n"
+                   " RUN1.DAT: record 2 is longer than 65536 characters\n\n"
+                   " Data file name [RUN1.DAT]: "),
+            std::string::npos)
+      << t.substr(0, 2000);
+  EXPECT_EQ(countOf(t, "longer than"), 1u);  // a record of just the limit is fine
+  EXPECT_EQ(r.range.largestX, 3.0f);
 }
 
 TEST(GetdtaTest, KeptSpecialFormatIsShownAndCanBeReplaced) {

@@ -72,6 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
              kEnd},
         Case{"FreeYFirst", "*", false, "1 2\n3 4\n", {{2, 1}, {4, 3}}, kEnd},
         Case{"FreeSecondValueOnNextRecord", "*", true, "1\n2\n3 4\n", {{1, 2}, {3, 4}}, kEnd},
+        // The end of a record is a separator: a comma after it belongs to
+        // the same separator, and the 2 is the pair's y.
+        Case{"FreeCommaAfterEndOfRecord", "*", true, "1\n ,2\n3 4\n", {{1, 2}, {3, 4}}, kEnd},
+        Case{"FreeCommaBeforeEndOfRecord", "*", true, "1 ,\n2\n3 4\n", {{1, 2}, {3, 4}}, kEnd},
         Case{"FreeExtraValuesSkipped", "*", true, "1 2 99\n3 4\n", {{1, 2}, {3, 4}}, kEnd},
         Case{"FreePartialPairDropped", "*", true, "1 2\n3\n", {{1, 2}}, kEnd},
         Case{"FreeBlankRecordsOnly", "*", true, "\n   \n\n", {}, kEnd},
@@ -146,6 +150,25 @@ TEST(RecordCounterTest, NamesTheRecordOfAReadError) {
   ASSERT_EQ(reader.readDataPair(counter, x, y), ReadStatus::error);
   EXPECT_EQ(counter.count(), 3);
   EXPECT_EQ(counter.lastRecord(), "5 abc");
+}
+
+TEST(RecordCounterTest, RefusesARecordOverTheLimitAndQuotesAtMostEightyCharacters) {
+  MemoryFileSystem files;
+  const std::string longBad = "1 " + std::string(200, 'x');
+  files.put("RUN.DAT", "1 2\n" + longBad + "\n" + std::string(kMaxDataRecord + 1, '9') + "\n");
+  auto file = files.openText("RUN.DAT");
+  RecordCounter counter(*file);
+  DataPairReader reader(Text127("*"), true);
+  float x = 0, y = 0;
+  ASSERT_EQ(reader.readDataPair(counter, x, y), ReadStatus::ok);
+  ASSERT_EQ(reader.readDataPair(counter, x, y), ReadStatus::error);
+  EXPECT_FALSE(counter.tooLong());
+  EXPECT_EQ(counter.lastRecord(), longBad.substr(0, 77) + "...");
+  ASSERT_EQ(reader.readDataPair(counter, x, y), ReadStatus::error);
+  EXPECT_TRUE(counter.tooLong());
+  EXPECT_EQ(counter.count(), 3);
+  EXPECT_EQ(tooLongRecordMessage("RUN.DAT", counter.count()),
+            "RUN.DAT: record 3 is longer than 65536 characters");
 }
 
 }  // namespace

@@ -49,6 +49,29 @@ TEST(FreeRead, RepeatCounts) {
   }
 }
 
+TEST(FreeRead, OneSeparatorAcrossTheEndOfARecordTwoCommasANullValue) {
+  struct Case {
+    std::vector<std::string> records;
+    std::vector<float> expected;  // -1 marks an item left unchanged
+  };
+  const Case cases[] = {
+      {{"1", " ,2", "3"}, {1, 2, 3}},      // end of record, blank, comma: one separator
+      {{"1", ",2", "3"}, {1, 2, 3}},       // end of record and comma: one separator
+      {{"1 ,", "2", "3"}, {1, 2, 3}},      // comma and end of record: one separator
+      {{"1,", ",2", "3"}, {1, -1, 2}},     // two commas: a null value between them
+      {{"1", ",", ",2"}, {1, -1, 2}},      // the second comma after the first separator
+      {{"1 , ,2", "3"}, {1, -1, 2}},       // blanks between two commas: still a null
+      {{",1", "2", "3"}, {-1, 1, 2}},      // a comma opening the read: a null value
+      {{"1", "", "  ,  2 3"}, {1, 2, 3}},  // blank records inside the separator
+  };
+  for (const Case& c : cases) {
+    std::vector<float> v(3, -1.0f);
+    StringRecordSource src(c.records);
+    ASSERT_EQ(freeRead({&v[0], &v[1], &v[2]}, src), ReadStatus::ok) << c.records[1];
+    EXPECT_EQ(v, c.expected) << c.records[0] << "|" << c.records[1] << "|" << c.records[2];
+  }
+}
+
 TEST(FreeRead, IntegerItemsRefuseRealForms) {
   for (const char* record : {"1.", "1.0", "1E2", "1D2", "1+2", "0x10", "2147483648", "+"}) {
     std::int32_t i = 7, j = 7;

@@ -140,7 +140,12 @@ INSTANTIATE_TEST_SUITE_P(
                                  "Error opening input file number"},
                       LateChange{"SpoiltWithLetters",
                                  [](const TempDir& d) { d.write("good.dat", "1 2\nthree four\n"); },
-                                 "FATAL ERROR (PLOT)- Data format error in input data file!"}),
+                                 "FATAL ERROR (PLOT)- Data format error in input data file!"},
+                      LateChange{"GrownALineWithoutEnd",
+                                 [](const TempDir& d) {
+                                   d.write("good.dat", "1 2\n" + std::string(1 << 22, '7'));
+                                 },
+                                 "good.dat: record 2 is longer than 65536 characters"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Driver files the program cannot use: it says so and stops before any

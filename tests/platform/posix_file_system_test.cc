@@ -66,14 +66,42 @@ TEST(PosixFileSystem, DosTextReadsAsItsText) {
   }
 }
 
-TEST(PosixFileSystem, LongRecordsAreReadWhole) {
+TEST(PosixFileSystem, RecordsUpToTheLimitAreReadWholeALongerOneIsCutAndEndsTheFile) {
   TempDir dir;
-  const std::string longLine(200000, '7');
-  dir.write("LONG.DAT", longLine + "\r\nshort\n");
   PosixFileSystem files;
-  auto source = files.openText(dir.file("LONG.DAT"));
+  const std::string full(kMaxTextRecord, '7');
+  const std::string cut(kMaxTextRecord + 1, '7');
+  struct Case {
+    std::string name, contents;
+    std::vector<std::string> records;
+  };
+  const Case cases[] = {
+      {"at the limit", full + "\r\nshort\n", {full, "short"}},
+      {"one over, with its line end", "a\n" + full + "7\r\nnever read\n", {"a", cut}},
+      {"far over", std::string(200000, '7') + "\nnever read\n", {cut}},
+      {"no line end at all", std::string(300000, '7'), {cut}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.write("LONG.DAT", c.contents);
+    auto source = files.openText(dir.file("LONG.DAT"));
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(readAll(*source), c.records);
+    std::string record;
+    const ReadStatus after = c.records.back() == cut ? ReadStatus::error : ReadStatus::endOfFile;
+    EXPECT_EQ(source->nextRecord(record), after);
+  }
+}
+
+TEST(PosixFileSystem, AnEndlessDeviceEndsAfterOneCutRecord) {
+  if (!std::filesystem::exists("/dev/zero")) GTEST_SKIP() << "no /dev/zero here";
+  PosixFileSystem files;
+  auto source = files.openText("/dev/zero");
   ASSERT_NE(source, nullptr);
-  EXPECT_EQ(readAll(*source), (std::vector<std::string>{longLine, "short"}));
+  std::string record;
+  ASSERT_EQ(source->nextRecord(record), ReadStatus::ok);
+  EXPECT_EQ(record, std::string(kMaxTextRecord + 1, '\0'));
+  EXPECT_EQ(source->nextRecord(record), ReadStatus::error);
 }
 
 TEST(PosixFileSystem, CreateReplacesRemoveDeletesAndTheNullDeviceTakesAnything) {

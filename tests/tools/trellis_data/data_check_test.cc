@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -87,6 +88,14 @@ TEST(CheckDataFileTest, ReadErrorNamesTheRecord) {
   EXPECT_EQ(c.status, 1);
   EXPECT_EQ(c.err, "RUN.DAT: record 4: \"5 abc\": data not in correct format\n");
 
+  // A long bad record is quoted by its start only.
+  const Check longBad = check("1 2\n" + std::string(300, '1') + "x\n");
+  EXPECT_EQ(longBad.err,
+            "RUN.DAT: record 2: \"" + std::string(77, '1') + "...\": data not in correct format\n");
+  const Check tooLong = check("1 2\n3 4\n" + std::string(70000, '1') + "\n");
+  EXPECT_EQ(tooLong.status, 1);
+  EXPECT_EQ(tooLong.err, "RUN.DAT: record 3 is longer than 65536 characters\n");
+
   const Check format = check("1 2\n", "(2F5");
   EXPECT_EQ(format.status, 1);
   EXPECT_EQ(format.err, "RUN.DAT: the format \"(2F5\" cannot be applied\n");
@@ -122,8 +131,10 @@ struct ToolRun {
   std::string output;
 };
 
-ToolRun runTool(const std::string& arguments) {
-  const std::string command = std::string(TRELLIS_DATA_BINARY) + " " + arguments + " 2>&1";
+// Runs the program under `limits` (shell commands such as ulimit), its
+// standard error merged into the output.
+ToolRun runTool(const std::string& arguments, const std::string& limits = "") {
+  const std::string command = limits + std::string(TRELLIS_DATA_BINARY) + " " + arguments + " 2>&1";
   ToolRun run{-1, {}};
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
@@ -161,6 +172,31 @@ TEST(TrellisDataProgramTest, ExitCodes) {
     const ToolRun run = runTool(c.arguments);
     EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.output;
     EXPECT_NE(run.output.find(c.output), std::string::npos) << c.arguments << "\n" << run.output;
+  }
+}
+
+TEST(TrellisDataProgramTest, EndlessAndHugeRecordsEndWithAMessageInLittleMemory) {
+  {
+    std::ofstream digits("digits.dat");
+    digits << "1 2\n" << std::string(20 * 1000 * 1000, '7') << "\n3 4\n";
+  }
+  // Under 100 MB of address space and 20 seconds: the memory of an endless
+  // record used to grow until the machine killed the program. (The address
+  // sanitizer reserves far more address space than that for itself.)
+#if defined(__SANITIZE_ADDRESS__)
+  const std::string limits = "timeout 20 ";
+#else
+  const std::string limits = "ulimit -v 100000; timeout 20 ";
+#endif
+  for (const std::string file : {"/dev/zero", "digits.dat"}) {
+    if (!std::filesystem::exists(file)) continue;
+    const ToolRun run = runTool(file, limits);
+    EXPECT_EQ(run.status, 1) << file << "\n" << run.output.substr(0, 500);
+    const std::string record = file == "digits.dat" ? "record 2" : "record 1";
+    EXPECT_NE(run.output.find(file + ": " + record + " is longer than 65536 characters\n"),
+              std::string::npos)
+        << run.output.substr(0, 500);
+    EXPECT_LT(run.output.size(), 1000u) << file;
   }
 }
 
