@@ -1,5 +1,6 @@
 #include "compose/plot.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +17,8 @@
 
 namespace trellis {
 namespace {
+
+using ::testing::HasSubstr;
 
 using testing::charsOf;
 using testing::FakeSession;
@@ -310,7 +313,7 @@ TEST_F(Plot, FatalConditionsStopWithTheirMessages) {
     } catch (const FatalStop& stop) {
       EXPECT_EQ(stop.lines(), std::vector<std::string>{c.message}) << c.what;
     }
-    EXPECT_NE(run.console.transcript().find(std::string(" ") + c.message + "\n"), std::string::npos)
+    EXPECT_THAT(run.console.transcript(), HasSubstr(std::string(" ") + c.message + "\n"))
         << c.what << ": " << run.console.transcript();
     // What was drawn before the stop stays, and the file has no end record.
     MemoryByteSource source(sink.bytes());

@@ -1,5 +1,6 @@
 #include "dialogue/ask_linear_axis.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +10,9 @@
 
 namespace trellis {
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 using testing::countOf;
 using testing::FakeSession;
@@ -75,8 +79,8 @@ TEST(LinaxsTest, SuggestedDivisionsTicksAndDecimals) {
     AxisRun r(kAllBlank, c.largest, c.smallest);
     r.axis.reversed = c.reversed;
     r.go();
-    EXPECT_NE(r.transcript().find(std::string("Right hand x-axis scale limit ") + c.firstPrompt),
-              std::string::npos)
+    EXPECT_THAT(r.transcript(),
+                HasSubstr(std::string("Right hand x-axis scale limit ") + c.firstPrompt))
         << r.transcript();
     EXPECT_EQ(r.axis.labeledDivisions, c.divisions) << c.largest;
     EXPECT_EQ(r.axis.ticksPerDivision, c.ticks) << c.largest;
@@ -227,7 +231,7 @@ TEST(LinaxsTest, CountAnswers) {
     EXPECT_EQ(r.axis.ticksPerDivision, c.ticks) << c.name;
     EXPECT_EQ(r.axis.decimals, c.decimals) << c.name;
     for (const std::string& w : c.warnings) {
-      EXPECT_NE(r.transcript().find(w), std::string::npos) << c.name << ": " << w;
+      EXPECT_THAT(r.transcript(), HasSubstr(w)) << c.name << ": " << w;
     }
     EXPECT_EQ(countOf(r.transcript(), "WARNING"),
               c.name == std::string("Refused") ? 6u : c.warnings.size())
@@ -244,7 +248,7 @@ TEST(LinaxsTest, NoLabelsSuggestionShowsAsAsterisks) {
   r.axis.endValue = 100.0f;
   r.axis.startValue = 0.0f;
   r.go();
-  EXPECT_NE(r.transcript().find("(-1 for integers, 999 for no labeling) [**]:"), std::string::npos);
+  EXPECT_THAT(r.transcript(), HasSubstr("(-1 for integers, 999 for no labeling) [**]:"));
   EXPECT_EQ(r.axis.decimals, 999);
 }
 
@@ -271,8 +275,7 @@ TEST(LinaxsTest, KeptResponsesOfferTheStoredValues) {
     r.axis.ticksPerDivision = 7;
     r.axis.decimals = 4;
     r.go();
-    EXPECT_NE(r.transcript().find("Right hand x-axis scale limit [     .750000]:"),
-              std::string::npos)
+    EXPECT_THAT(r.transcript(), HasSubstr("Right hand x-axis scale limit [     .750000]:"))
         << c.name;
     EXPECT_EQ(r.axis.labeledDivisions, c.divisions) << c.name;
     EXPECT_EQ(r.axis.ticksPerDivision, c.ticks) << c.name;
@@ -294,11 +297,11 @@ TEST(LinaxsTest, YAxisOfAGraphWithARightAxisHasNoGridQuestion) {
     AxisRun r({"", "", "", "", ""}, 87.0f, 12.0f);
     r.axis.grid = true;
     r.go(side);
-    EXPECT_EQ(r.transcript().find("grid lines"), std::string::npos);
+    EXPECT_THAT(r.transcript(), Not(HasSubstr("grid lines")));
     EXPECT_FALSE(r.axis.grid);
-    EXPECT_NE(r.transcript().find(isLeft ? "Upper left y-axis scale limit [   90.000000]:"
-                                         : "Upper right y-axis scale limit [   90.000000]:"),
-              std::string::npos);
+    EXPECT_THAT(r.transcript(),
+                HasSubstr(isLeft ? "Upper left y-axis scale limit [   90.000000]:"
+                                 : "Upper right y-axis scale limit [   90.000000]:"));
     EXPECT_EQ(r.s.answersConsumed(), 5u);
   }
 }
@@ -319,8 +322,8 @@ TEST(LinaxsTest, EqualLargeExtremesGetLimitsThatTakeInZero) {
     AxisRun r(kAllBlank, c.value, c.value);
     r.go(AxisSide::soleY);
     const std::string& t = r.transcript();
-    EXPECT_NE(t.find(std::string("Upper y-axis scale limit ") + c.first), std::string::npos) << t;
-    EXPECT_NE(t.find(std::string("Lower y-axis scale limit ") + c.second), std::string::npos) << t;
+    EXPECT_THAT(t, HasSubstr(std::string("Upper y-axis scale limit ") + c.first)) << t;
+    EXPECT_THAT(t, HasSubstr(std::string("Lower y-axis scale limit ") + c.second)) << t;
     EXPECT_EQ(countOf(t, "WARNING"), 0u) << t;
     EXPECT_GT(r.axis.endValue, r.axis.startValue);
   }

@@ -1,5 +1,6 @@
 #include "dialogue/ask_log_axis.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,8 @@
 
 namespace trellis {
 namespace {
+
+using ::testing::HasSubstr;
 
 using testing::countOf;
 using testing::FakeSession;
@@ -87,7 +90,7 @@ TEST(LogaxsTest, TypedStartPowerAndCycles) {
     EXPECT_EQ(r.axis.decades, c.decades) << c.name;
     std::size_t expected = 0;
     for (const std::string& w : c.warnings) {
-      EXPECT_NE(r.transcript().find(w), std::string::npos) << c.name;
+      EXPECT_THAT(r.transcript(), HasSubstr(w)) << c.name;
       ++expected;
     }
     if (c.name == std::string("CyclesTwoCharacters")) expected = 2;

@@ -1,5 +1,6 @@
 #include "dialogue/data_file.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +12,9 @@
 
 namespace trellis {
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 using testing::countOf;
 using testing::FakeSession;
@@ -111,7 +115,7 @@ TEST(GetdtaTest, ReadErrorRestartsWithTheAnswersAsDefaults) {
   r.go();
   const std::string& t = r.transcript();
   EXPECT_EQ(countOf(t, " WARNING (GETDTA) - Data not in correct format!\a\n"), 1u);
-  EXPECT_NE(t.find("\a\n\n Data file name [RUN1.DAT]: "), std::string::npos);
+  EXPECT_THAT(t, HasSubstr("\a\n\n Data file name [RUN1.DAT]: "));
   EXPECT_EQ(countOf(t, "Entering information"), 1u);
   EXPECT_EQ(r.set.formatText.str(), Text127("(5X,2F5.0)").str());
   EXPECT_EQ(r.range.largestX, 5.0f);
@@ -151,9 +155,8 @@ TEST(GetdtaTest, KeptSpecialFormatIsShownAndCanBeReplaced) {
     r.set.formatText.assign("(2F10.3)");
     r.s.files.put("RUN1.DAT", "    1    2\n");
     r.go();
-    EXPECT_NE(r.transcript().find("[S]: \n Current Format- (2F10.3)" + std::string(56, ' ') +
-                                  "\n Keep old FORMAT? [Y]: "),
-              std::string::npos);
+    EXPECT_THAT(r.transcript(), HasSubstr("[S]: \n Current Format- (2F10.3)" +
+                                          std::string(56, ' ') + "\n Keep old FORMAT? [Y]: "));
     EXPECT_EQ(r.set.formatText.str(), Text127(c.format).str());
   }
 }
@@ -186,7 +189,7 @@ TEST(GetdtaTest, AxisSideAskedOnlyWithARightAxis) {
   left.s.files.put("RUN1.DAT", "1 2\n");
   left.go(false);
   EXPECT_TRUE(left.set.onLeftAxis);
-  EXPECT_EQ(left.transcript().find("left or right"), std::string::npos);
+  EXPECT_THAT(left.transcript(), Not(HasSubstr("left or right")));
 
   DataSetRun right({"RUN1", "q", "r", "", ""});
   right.s.files.put("RUN1.DAT", "1 2\n");

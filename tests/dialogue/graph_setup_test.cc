@@ -1,5 +1,6 @@
 #include "dialogue/graph_setup.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +12,9 @@
 
 namespace trellis {
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 using testing::countOf;
 using testing::FakeSession;
@@ -52,21 +56,18 @@ TEST(Graph1Test, OneDataSetFirstGraph) {
   EXPECT_EQ(g.leftAxis.startValue, 0.0f);
 
   const std::string& t = s.console.transcript();
-  EXPECT_NE(t.find("\n Largest x value =   87.000000\n\n Smallest x value =   12.000000\n"),
-            std::string::npos);
-  EXPECT_NE(t.find("\n Largest y value = 1234.500000\n\n Smallest y value =     .000000\n"),
-            std::string::npos);
-  EXPECT_NE(t.find("<CLEAR>\n The data will now be dealt with.\n"
-                   " How many groups of data are to be plotted on this graph (0-20) [ 1]:\n"
-                   " Would you like a legend plotted for the data sets? [N]: <CLEAR>\n"
-                   " Entering information for data set:  1\n"),
-            std::string::npos);
-  EXPECT_NE(t.find("<CLEAR>\n Scaling of the x-axis will now be dealt with.\n\n\n"
-                   " Would you like the scaling reversed on the x-axis? [N]: \n"),
-            std::string::npos);
-  EXPECT_NE(t.find("<CLEAR>\n Scaling of the y-axis will now be dealt with.\n\n"
-                   " Would you like the scaling reversed on the y-axis? [N]: \n"),
-            std::string::npos);
+  EXPECT_THAT(t,
+              HasSubstr("\n Largest x value =   87.000000\n\n Smallest x value =   12.000000\n"));
+  EXPECT_THAT(t,
+              HasSubstr("\n Largest y value = 1234.500000\n\n Smallest y value =     .000000\n"));
+  EXPECT_THAT(t, HasSubstr("<CLEAR>\n The data will now be dealt with.\n"
+                           " How many groups of data are to be plotted on this graph (0-20) [ 1]:\n"
+                           " Would you like a legend plotted for the data sets? [N]: <CLEAR>\n"
+                           " Entering information for data set:  1\n"));
+  EXPECT_THAT(t, HasSubstr("<CLEAR>\n Scaling of the x-axis will now be dealt with.\n\n\n"
+                           " Would you like the scaling reversed on the x-axis? [N]: \n"));
+  EXPECT_THAT(t, HasSubstr("<CLEAR>\n Scaling of the y-axis will now be dealt with.\n\n"
+                           " Would you like the scaling reversed on the y-axis? [N]: \n"));
   // Pages: type, titles, data, the set's file, its method (and two more
   // inside LINTYP), x axis, y axis.
   EXPECT_EQ(s.console.clears(), 9);
@@ -87,9 +88,8 @@ TEST(Graph1Test, GraphTypeTablePageAndRejectedTypes) {
                     "  2      Linear - Log    - None  \n",
                     0),
             0u);
-  EXPECT_NE(t.find("  6      Linear - Linear - Log   \n"), std::string::npos);
-  EXPECT_NE(t.find(" 12      Log    - Log    - Log   \n\n Make selection [ 1]: "),
-            std::string::npos);
+  EXPECT_THAT(t, HasSubstr("  6      Linear - Linear - Log   \n"));
+  EXPECT_THAT(t, HasSubstr(" 12      Log    - Log    - Log   \n\n Make selection [ 1]: "));
   // 13 is stored before it is refused, so the blank answer refuses it again.
   EXPECT_EQ(countOf(t, " WARNING (GRAPH1)- Invalid graph type!\a\n"), 2u);
   EXPECT_EQ(countOf(t, " Make selection [13]: "), 3u);
@@ -104,8 +104,8 @@ TEST(Graph1Test, NoDataSetsScalesTheStartingRanges) {
   GRAPH1(*s);
   const std::string& t = s.console.transcript();
   EXPECT_EQ(countOf(t, " WARNING (GRAPH1)- Invalid number of data groups!\a\n"), 2u);
-  EXPECT_NE(t.find("(0-20) [25]:"), std::string::npos);
-  EXPECT_EQ(t.find("legend"), std::string::npos);
+  EXPECT_THAT(t, HasSubstr("(0-20) [25]:"));
+  EXPECT_THAT(t, Not(HasSubstr("legend")));
   EXPECT_FALSE(s->graph.legendWanted);
   EXPECT_EQ(countOf(t, "Largest x value =    2.000000\n\n Smallest x value =    1.000000"), 1u);
   EXPECT_EQ(countOf(t, "Largest y value =    2.000000\n\n Smallest y value =    1.000000"), 1u);
@@ -146,8 +146,8 @@ TEST(Graph1Test, ElevenSetsWithALegendWarnAboutTheFirstTen) {
   s.files.put("RUN1.DAT", "1 2\n");
   EXPECT_THROW(GRAPH1(*s), FatalStop);  // answers run out at the x axis
   const std::string& t = s.console.transcript();
-  EXPECT_NE(t.find("[Y]:  WARNING (GRAPH1)- Legends are only available for first 10 data sets!\n"),
-            std::string::npos);
+  EXPECT_THAT(
+      t, HasSubstr("[Y]:  WARNING (GRAPH1)- Legends are only available for first 10 data sets!\n"));
   // Set 11 gets no legend question, so its "S" answers the reversed question.
   EXPECT_EQ(countOf(t, "Legend for this data set:"), 10u);
   EXPECT_EQ(s->graph.dataSets[9].legendLength, 1);
@@ -164,19 +164,18 @@ TEST(Graph1Test, RangesAreMergedPerSide) {
   s.files.put("B.DAT", "12345 30\n-3 15\n");
   GRAPH1(*s);
   const std::string& t = s.console.transcript();
-  EXPECT_NE(t.find(" Largest x value =   .12345000E+05\n\n Smallest x value =   -3.000000\n"),
-            std::string::npos);
-  EXPECT_NE(t.find(" Largest left y value =    2.000000\n\n Smallest left y value =    1.000000\n"),
-            std::string::npos);
-  EXPECT_NE(
-      t.find(" Largest right y value =   30.000000\n\n Smallest right y value =   10.000000\n"),
-      std::string::npos);
-  EXPECT_NE(t.find("<CLEAR>\n Scaling of the right y-axis will now be dealt with.\n\n"
-                   " Would you like the scaling reversed on the right y-axis? [N]: \n"),
-            std::string::npos);
-  EXPECT_NE(t.find(" Upper right y-axis scale limit [   30.000000]:"), std::string::npos);
-  EXPECT_NE(t.find(" Would you like the scaling reversed on the left y-axis? [N]: "),
-            std::string::npos);
+  EXPECT_THAT(t,
+              HasSubstr(" Largest x value =   .12345000E+05\n\n Smallest x value =   -3.000000\n"));
+  EXPECT_THAT(
+      t,
+      HasSubstr(" Largest left y value =    2.000000\n\n Smallest left y value =    1.000000\n"));
+  EXPECT_THAT(
+      t,
+      HasSubstr(" Largest right y value =   30.000000\n\n Smallest right y value =   10.000000\n"));
+  EXPECT_THAT(t, HasSubstr("<CLEAR>\n Scaling of the right y-axis will now be dealt with.\n\n"
+                           " Would you like the scaling reversed on the right y-axis? [N]: \n"));
+  EXPECT_THAT(t, HasSubstr(" Upper right y-axis scale limit [   30.000000]:"));
+  EXPECT_THAT(t, HasSubstr(" Would you like the scaling reversed on the left y-axis? [N]: "));
   EXPECT_EQ(countOf(t, "grid lines"), 1u);  // the x axis only
   EXPECT_FALSE(s->graph.dataSets[0].onLeftAxis);
   EXPECT_FALSE(s->graph.dataSets[1].onLeftAxis);
@@ -211,12 +210,10 @@ TEST(Graph1Test, EqualXValuesArePartedBeforeTheyAreShown) {
   s.files.put("RUN1.DAT", "4 7\n4 7\n");
   GRAPH1(*s);
   const std::string& t = s.console.transcript();
-  EXPECT_NE(t.find(" Largest x value =    5.000000\n\n Smallest x value =    4.000000\n"),
-            std::string::npos);
+  EXPECT_THAT(t, HasSubstr(" Largest x value =    5.000000\n\n Smallest x value =    4.000000\n"));
   // For a y axis the addition comes after the display.
-  EXPECT_NE(t.find(" Largest y value =    7.000000\n\n Smallest y value =    7.000000\n"),
-            std::string::npos);
-  EXPECT_NE(t.find(" Upper y-axis scale limit [    8.000000]:"), std::string::npos);
+  EXPECT_THAT(t, HasSubstr(" Largest y value =    7.000000\n\n Smallest y value =    7.000000\n"));
+  EXPECT_THAT(t, HasSubstr(" Upper y-axis scale limit [    8.000000]:"));
 }
 
 TEST(Graph1Test, KeepOldResponsesOnASecondPassChangesNothing) {
@@ -264,10 +261,9 @@ TEST(Graph1Test, KeepOldResponsesOnASecondPassChangesNothing) {
   EXPECT_EQ(g.leftAxis.decimals, before.leftAxis.decimals);
   EXPECT_EQ(g.leftAxis.ticksPerDivision, before.leftAxis.ticksPerDivision);
   EXPECT_EQ(g.leftAxis.labeledDivisions, before.leftAxis.labeledDivisions);
-  EXPECT_NE(s.console.transcript().find(" Data file name [RUN1.DAT]: "), std::string::npos);
-  EXPECT_NE(
-      s.console.transcript().find("[C]: \n What two columns are your data values in? [ 1, 3]: "),
-      std::string::npos);
+  EXPECT_THAT(s.console.transcript(), HasSubstr(" Data file name [RUN1.DAT]: "));
+  EXPECT_THAT(s.console.transcript(),
+              HasSubstr("[C]: \n What two columns are your data values in? [ 1, 3]: "));
 }
 
 TEST(Graph1Test, ReplayedAnswersNeverClearTheScreen) {
@@ -288,7 +284,7 @@ TEST(Graph1Test, ReplayThatRunsOutStopsAtTheNextQuestion) {
     ADD_FAILURE() << "no stop";
   } catch (const FatalStop& stop) {
     ASSERT_FALSE(stop.lines().empty());
-    EXPECT_NE(stop.lines()[0].find("TRELLIS.AUT"), std::string::npos);
+    EXPECT_THAT(stop.lines()[0], HasSubstr("TRELLIS.AUT"));
   }
   EXPECT_EQ(s.answersConsumed(), 6u);
 }

@@ -1,5 +1,6 @@
 #include "dialogue/plot_method.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +10,8 @@
 
 namespace trellis {
 namespace {
+
+using ::testing::HasSubstr;
 
 using testing::countOf;
 using testing::FakeSession;
@@ -113,7 +116,7 @@ TEST(LintypSymbolTest, StoredCodeIsOfferedAsItsMenuNumber) {
   set.symbolCode = 180;
   std::int32_t lastAuto = 4;
   LINTYP(*s, set, false, 1, lastAuto);
-  EXPECT_NE(s.console.transcript().find(" Which symbol do you choose? [ 6]: "), std::string::npos);
+  EXPECT_THAT(s.console.transcript(), HasSubstr(" Which symbol do you choose? [ 6]: "));
   EXPECT_EQ(set.symbolCode, 180);
   EXPECT_EQ(lastAuto, 4);
 }
@@ -124,9 +127,8 @@ TEST(LintypSymbolTest, SplineClearsExtensionSoALaterPolynomialOffersN) {
   std::int32_t lastAuto = 0;
   LINTYP(*s, set, false, 1, lastAuto);
   LINTYP(*s, set, false, 1, lastAuto);
-  EXPECT_NE(s.console.transcript().find(
-                " Would you like the line to extend to the edges of the graph? [N]: "),
-            std::string::npos);
+  EXPECT_THAT(s.console.transcript(),
+              HasSubstr(" Would you like the line to extend to the edges of the graph? [N]: "));
   EXPECT_FALSE(set.extendToEdges);
 }
 
@@ -145,7 +147,7 @@ TEST(LintypLegendTest, LegendAskedForTheFirstTenSetsOnly) {
     EXPECT_EQ(s.answersConsumed(), c.asked ? 4u : 3u) << c.number;
     EXPECT_EQ(set.legendLength, c.asked ? 5 : 0) << c.number;
     if (c.asked) {
-      EXPECT_NE(s.console.transcript().find(" Maximum of 30 characters."), std::string::npos);
+      EXPECT_THAT(s.console.transcript(), HasSubstr(" Maximum of 30 characters."));
     }
   }
 }
@@ -161,12 +163,11 @@ TEST(LintypPageTest, MenuAndPageClears) {
                     " 2   Connect the points with a line.\n     ( No symbols )\n\n",
                     0),
             0u);
-  EXPECT_NE(t.find(" Selection [ 1]: <CLEAR>\n<CLEAR>\n Which symbol would you like plotted:\n\n"
-                   "  1     Circle\n"),
-            std::string::npos);
-  EXPECT_NE(t.find(" 11     \".\" Dot\n\n Which symbol do you choose? [ 1]: <CLEAR>\n"
-                   " Plot a symbol at every \"x\"th data point [  1]: "),
-            std::string::npos);
+  EXPECT_THAT(
+      t, HasSubstr(" Selection [ 1]: <CLEAR>\n<CLEAR>\n Which symbol would you like plotted:\n\n"
+                   "  1     Circle\n"));
+  EXPECT_THAT(t, HasSubstr(" 11     \".\" Dot\n\n Which symbol do you choose? [ 1]: <CLEAR>\n"
+                           " Plot a symbol at every \"x\"th data point [  1]: "));
   EXPECT_EQ(s.console.clears(), 4);
 
   FakeSession replay({"8", "3", "", ""});

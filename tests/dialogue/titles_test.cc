@@ -1,5 +1,6 @@
 #include "dialogue/titles.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +10,8 @@
 
 namespace trellis {
 namespace {
+
+using ::testing::HasSubstr;
 
 using testing::FakeSession;
 
@@ -80,9 +83,8 @@ TEST(TitlesTest, KeepOldResponsesOffersTheOldTextWithoutItsCentringBlanks) {
     EXPECT_EQ(length, c.length) << c.answers[0];
     EXPECT_EQ(s.answersConsumed(), c.answers.size());
     const std::string& t = s.console.transcript();
-    EXPECT_NE(
-        t.find("\n Test Run 12" + std::string(49, ' ') + "\n\n Keep old title or legend? [Y]: "),
-        std::string::npos)
+    EXPECT_THAT(t, HasSubstr("\n Test Run 12" + std::string(49, ' ') +
+                             "\n\n Keep old title or legend? [Y]: "))
         << t;
     // Declining shows the maximum and the ruler again.
     const bool declined = c.answers[0] == "n" || c.answers[0] == "N";

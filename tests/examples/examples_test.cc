@@ -2,6 +2,7 @@
 // with the default driver: the run ends normally, each plot file decodes to
 // its end record, matches the checksum the gallery was made from, and
 // renders with trellis-plot.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,6 +20,8 @@
 
 namespace trellis::testing {
 namespace {
+
+using ::testing::HasSubstr;
 
 struct Example {
   const char* folder;
@@ -148,7 +151,7 @@ TEST(Demo, ScriptRunsWithoutInputAndNamesItsPictures) {
   ASSERT_EQ(run.exitStatus, 0) << run.output;
   for (const char* name : {"DEMO.PLT", "DEMO.png", "DEMO.svg"}) {
     const std::string path = into + "/" + name;
-    EXPECT_NE(run.output.find(path), std::string::npos) << run.output;
+    EXPECT_THAT(run.output, HasSubstr(path)) << run.output;
     ASSERT_TRUE(std::filesystem::exists(path)) << path;
     EXPECT_GT(std::filesystem::file_size(path), 1000u) << path;
   }
@@ -163,7 +166,7 @@ TEST(Demo, ScriptRefusesAMissingBuild) {
       runShell(scratch.path(), "bash " + quoted(sourcePath("scripts/demo.sh")) + " . " +
                                    quoted(scratch.file("out")));
   EXPECT_EQ(emptyBuild.exitStatus, 1) << emptyBuild.output;
-  EXPECT_NE(emptyBuild.output.find("not found"), std::string::npos) << emptyBuild.output;
+  EXPECT_THAT(emptyBuild.output, HasSubstr("not found")) << emptyBuild.output;
 }
 
 }  // namespace

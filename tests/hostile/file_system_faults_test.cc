@@ -2,6 +2,7 @@
 // file, a folder or nothing where a data file should be, a data file that
 // goes away or goes bad between the dialogue and the plot, and driver files
 // that cannot be read or are cut short.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -16,6 +17,9 @@
 
 namespace trellis::hostile {
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 using testing::TempDir;
 namespace fs = std::filesystem;
@@ -69,10 +73,9 @@ TEST_F(FileSystemFaults, AFullDiskUnderThePlotFileStopsWithoutClaimingSuccess) {
   const SandboxRun run = runSandboxed(dir.path(), lines(answers), kTimeLimit);
   ASSERT_FALSE(run.timedOut);
   EXPECT_NE(run.exitStatus, 0);
-  EXPECT_NE(run.err.find("OUT.PLT"), std::string::npos)
-      << "the message names the file: " << run.err;
-  EXPECT_NE(run.err.find(kStop), std::string::npos) << run.err;
-  EXPECT_EQ(run.out.find("Your plot files have been created."), std::string::npos) << run.out;
+  EXPECT_THAT(run.err, HasSubstr("OUT.PLT")) << "the message names the file: " << run.err;
+  EXPECT_THAT(run.err, HasSubstr(kStop)) << run.err;
+  EXPECT_THAT(run.out, Not(HasSubstr("Your plot files have been created."))) << run.out;
   EXPECT_TRUE(fs::is_symlink(dir.file("OUT.PLT"))) << "the link is written through, not replaced";
 }
 
@@ -120,11 +123,11 @@ TEST_P(DataFileChangesBeforeThePlot, StopsAndLeavesThePlotFileIncomplete) {
   ASSERT_TRUE(changed) << "the preview question never came: " << run.out << run.err;
   ASSERT_FALSE(run.timedOut);
   EXPECT_NE(run.exitStatus, 0);
-  EXPECT_NE((run.out + run.err).find(late.message), std::string::npos) << run.out << run.err;
-  EXPECT_NE(run.err.find(kStop), std::string::npos) << run.err;
+  EXPECT_THAT((run.out + run.err), HasSubstr(late.message)) << run.out << run.err;
+  EXPECT_THAT(run.err, HasSubstr(kStop)) << run.err;
   ASSERT_TRUE(dir.exists("OUT.PLT"));
   EXPECT_FALSE(hasEndRecord(dir, "OUT.PLT"));
-  EXPECT_EQ(run.out.find("Your plot files have been created."), std::string::npos);
+  EXPECT_THAT(run.out, Not(HasSubstr("Your plot files have been created.")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -167,8 +170,8 @@ TEST_P(UnusableDriverFile, StopsBeforeAnyPlotFile) {
   const SandboxRun run = runSandboxed(dir.path(), "\n", kTimeLimit);
   ASSERT_FALSE(run.timedOut);
   EXPECT_NE(run.exitStatus, 0);
-  EXPECT_NE((run.out + run.err).find(bad.message), std::string::npos) << run.out << run.err;
-  EXPECT_NE(run.err.find(kStop), std::string::npos) << run.err;
+  EXPECT_THAT((run.out + run.err), HasSubstr(bad.message)) << run.out << run.err;
+  EXPECT_THAT(run.err, HasSubstr(kStop)) << run.err;
   for (const auto& entry : fs::directory_iterator(dir.path())) {
     EXPECT_NE(entry.path().extension(), ".PLT") << entry.path();
   }
@@ -219,9 +222,8 @@ TEST_F(FileSystemFaults, ADriverFileWithoutReadPermissionIsNotRead) {
   const SandboxRun run = runSandboxed(dir.path(), "\n", kTimeLimit);
   fs::permissions(dir.file("TRELLIS.DRV"), fs::perms::owner_all);
   EXPECT_NE(run.exitStatus, 0);
-  EXPECT_NE(run.out.find("ERROR (INIPLT)- Cannot open \"TRELLIS.DRV\""), std::string::npos)
-      << run.out;
-  EXPECT_NE(run.err.find(kStop), std::string::npos) << run.err;
+  EXPECT_THAT(run.out, HasSubstr("ERROR (INIPLT)- Cannot open \"TRELLIS.DRV\"")) << run.out;
+  EXPECT_THAT(run.err, HasSubstr(kStop)) << run.err;
 }
 
 }  // namespace

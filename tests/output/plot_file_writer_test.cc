@@ -1,5 +1,6 @@
 #include "output/plot_file_writer.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -9,6 +10,8 @@
 
 namespace trellis {
 namespace {
+
+using ::testing::HasSubstr;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -74,7 +77,7 @@ TEST(PlotFileWriter, AWriteOrCloseFailureStopsNamingTheFile) {
     FAIL() << "the second record did not fit";
   } catch (const FatalStop& stop) {
     ASSERT_EQ(stop.lines().size(), 1u);
-    EXPECT_NE(stop.lines()[0].find("GRAPH.PLT"), std::string::npos) << stop.lines()[0];
+    EXPECT_THAT(stop.lines()[0], HasSubstr("GRAPH.PLT")) << stop.lines()[0];
   }
 
   FullDisk failsAtClose(1000, true);

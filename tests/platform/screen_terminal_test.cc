@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -22,6 +23,9 @@
 
 namespace trellis {
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 // What a terminal shows after the output: each written cell's character
 // (UTF-8) and ANSI foreground, by (row, column) from 1.
@@ -169,7 +173,7 @@ TEST_F(Pty, KeyWaitReadsOneKeyWithoutEchoAndRestores) {
     EXPECT_EQ(wait.next(1000), KeyWait::Result::key);
   }
   EXPECT_TRUE(same(now(), before));
-  EXPECT_EQ(drain().find('q'), std::string::npos);  // nothing was echoed
+  EXPECT_THAT(drain(), Not(HasSubstr("q")));  // nothing was echoed
 }
 
 TEST_F(Pty, KeyWaitRestoresWhenAnExceptionLeaves) {
@@ -214,7 +218,7 @@ TEST_F(Pty, PictureComesAndGoesLeavingTheTerminalAsItWas) {
   EXPECT_NE(cells.at({1, 11}).text, " ");
   ASSERT_EQ(cells.count({30, 90}), 1u);
   EXPECT_NE(cells.at({30, 90}).text, " ");
-  EXPECT_NE(shown.find("\x1b[?25h"), std::string::npos);  // the cursor shows again
+  EXPECT_THAT(shown, HasSubstr("\x1b[?25h"));  // the cursor shows again
 }
 
 TEST_F(Pty, IgnoredSignalsStayIgnored) {
@@ -261,7 +265,7 @@ TEST_F(Pty, SignalDuringTheWaitRestoresTheTerminal) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
     EXPECT_TRUE(same(now(), before)) << signal;
     const std::string shown = drain();
-    EXPECT_NE(shown.rfind("\x1b[?1049l"), std::string::npos) << signal;
+    EXPECT_THAT(shown, HasSubstr("\x1b[?1049l")) << signal;
   }
 }
 

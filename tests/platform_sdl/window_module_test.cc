@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -22,6 +23,8 @@
 
 namespace trellis {
 namespace {
+
+using ::testing::HasSubstr;
 
 const std::string kModule = TRELLIS_WINDOW_MODULE_FILE;
 
@@ -65,7 +68,7 @@ TEST(WindowModule, OpensAWindowWhoseWaitEndsOnAKey) {
   WindowModuleResult result = openWindowModule(kModule);
   if (!result.display) {
     // Only a missing display excuses it; a module that fails to load must not pass as one.
-    ASSERT_NE(result.error.find("the window cannot start"), std::string::npos) << result.error;
+    ASSERT_THAT(result.error, HasSubstr("the window cannot start")) << result.error;
     GTEST_SKIP() << "no display";
   }
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER | SDL_INIT_EVENTS), 0) << SDL_GetError();
@@ -137,7 +140,7 @@ TEST(WindowModule, EveryFailureGivesNoDisplayAndSaysWhy) {
   for (const Case& c : cases) {
     const WindowModuleResult result = openWindowModule(c.path);
     EXPECT_EQ(result.display, nullptr) << c.path;
-    EXPECT_NE(result.error.find(c.errorHas), std::string::npos) << c.path << ": " << result.error;
+    EXPECT_THAT(result.error, HasSubstr(c.errorHas)) << c.path << ": " << result.error;
   }
 }
 

@@ -1,5 +1,6 @@
 #include "run/iniplt.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "session/fatal_stop.h"
@@ -8,6 +9,8 @@
 
 namespace trellis {
 namespace {
+
+using ::testing::HasSubstr;
 
 using testing::countOf;
 using testing::deviceFileBytes;
@@ -141,8 +144,8 @@ TEST_F(IniPltTest, LimitsBeyondTheRecordsAreClampedWithAWarning) {
   EXPECT_EQ(s->device.graphTypeMax, 12);
   const std::string& t = s.console.transcript();
   EXPECT_EQ(countOf(t, " WARNING (INIPLT)- TRELLIS.DRV: "), 5u) << t;
-  EXPECT_NE(t.find("dataSetMax 25 exceeds 20, using 20\n"), std::string::npos) << t;
-  EXPECT_NE(t.find("graphTypeMax 14 outside 1 to 12, using 12\n"), std::string::npos) << t;
+  EXPECT_THAT(t, HasSubstr("dataSetMax 25 exceeds 20, using 20\n")) << t;
+  EXPECT_THAT(t, HasSubstr("graphTypeMax 14 outside 1 to 12, using 12\n")) << t;
 }
 
 TEST_F(IniPltTest, ALowerLimitAboveItsUpperLimitIsBroughtDown) {
@@ -160,8 +163,8 @@ TEST_F(IniPltTest, ALowerLimitAboveItsUpperLimitIsBroughtDown) {
   EXPECT_EQ(s->device.graphTypeMin, 4);
   EXPECT_EQ(s->device.graphTypeMax, 4);
   const std::string& t = s.console.transcript();
-  EXPECT_NE(t.find("dataSetMin 30 exceeds dataSetMax 20, using 20\n"), std::string::npos) << t;
-  EXPECT_NE(t.find("graphTypeMin 9 exceeds graphTypeMax 4, using 4\n"), std::string::npos) << t;
+  EXPECT_THAT(t, HasSubstr("dataSetMin 30 exceeds dataSetMax 20, using 20\n")) << t;
+  EXPECT_THAT(t, HasSubstr("graphTypeMin 9 exceeds graphTypeMax 4, using 4\n")) << t;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "run/pdtrelis.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "output/primitives.h"
@@ -10,6 +11,9 @@
 
 namespace trellis {
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 using testing::deviceFileBytes;
 using testing::FakeConsole;
@@ -83,8 +87,7 @@ TEST_F(SessionLoop, AReplayedRunShowsOnlyTheBannerAndTheTwoConsoleLines) {
   EXPECT_EQ(files.files["OUT.PLT"], kAbcRecord + kEndRecord);
   EXPECT_EQ(previewSeen, std::vector<bool>{false});
   // The number conversion needs no scratch file.
-  for (const std::string& entry : files.log)
-    EXPECT_EQ(entry.find("TRELLIS.$$$"), std::string::npos);
+  for (const std::string& entry : files.log) EXPECT_THAT(entry, Not(HasSubstr("TRELLIS.$$$")));
 }
 
 TEST_F(SessionLoop, AKeyboardRunAsksEveryQuestionOnItsOwnPage) {
@@ -167,9 +170,9 @@ TEST(PlotFileName, PeriodOrExtension) {
 TEST_F(SessionLoop, ANameWithoutRoomForTheExtensionIsAskedAgain) {
   type({std::string(125, 'Q'), "SHORT", "N", "N", "N"});
   ASSERT_EQ(run(), 0);
-  EXPECT_NE(console.transcript().find(
-                " WARNING (PDTRELIS)- No room for .PLT; shorten the name or give a period.\a\n"),
-            std::string::npos);
+  EXPECT_THAT(
+      console.transcript(),
+      HasSubstr(" WARNING (PDTRELIS)- No room for .PLT; shorten the name or give a period.\a\n"));
   EXPECT_TRUE(files.exists("SHORT.PLT"));
   EXPECT_EQ(files.files.size(), 2u);  // the driver file, SHORT.PLT and nothing else
 }
@@ -196,7 +199,7 @@ TEST_F(SessionLoop, MonitorTypesChooseTheScreenOrNoPreview) {
     files.put("TRELLIS.DRV", asText(deviceFileBytes(profile)));
     console.setKeyboard({"OUT", "Y", "N", "N"});
     ASSERT_EQ(runTrellis(s, routines), 0) << c.type;
-    EXPECT_NE(console.transcript().find(std::string(" ") + c.line + "\n"), std::string::npos);
+    EXPECT_THAT(console.transcript(), HasSubstr(std::string(" ") + c.line + "\n"));
     EXPECT_EQ(s.device.screenWidth, c.width) << c.type;
     EXPECT_EQ(s.device.screenHeight, c.height) << c.type;
     EXPECT_EQ(screen.modes, (std::vector<std::int32_t>{c.previewMode, c.textMode})) << c.type;
@@ -208,7 +211,7 @@ TEST_F(SessionLoop, AMonochromeMonitorNeverOffersAPreview) {
   type({"OUT", "y", "N", "N"});  // change once: the skip line comes after every dialogue
   ASSERT_EQ(run(), 0);
   const std::string& t = console.transcript();
-  EXPECT_EQ(t.find("preview the plot"), std::string::npos);
+  EXPECT_THAT(t, Not(HasSubstr("preview the plot")));
   std::size_t skips = 0;
   for (std::size_t at = t.find(" Monochrome monitor, skipping preview.\n\n");
        at != std::string::npos; at = t.find(" Monochrome monitor, skipping preview.\n\n", at + 1)) {
@@ -239,7 +242,7 @@ TEST_F(SessionLoop, AReplayFileThatRunsOutStopsWithItsReason) {
   replay({"OUT", "N"});
   EXPECT_EQ(run(), 1);
   ASSERT_EQ(console.errorLines().size(), 2u);
-  EXPECT_NE(console.errorLines()[0].find("TRELLIS.AUT"), std::string::npos);
+  EXPECT_THAT(console.errorLines()[0], HasSubstr("TRELLIS.AUT"));
   EXPECT_EQ(console.errorLines()[1], "Stop - Program terminated.");
   EXPECT_EQ(files.files["OUT.PLT"], "");  // created, never completed
 }
@@ -249,8 +252,7 @@ TEST_F(SessionLoop, AFatalStopWhilePlottingLeavesTheFileWithoutItsEndRecord) {
   type({"OUT", "N", "N"});
   plotFails = true;
   EXPECT_EQ(run(), 1);
-  EXPECT_NE(console.transcript().find(" FATAL ERROR (PLOT)- Too many points!\n"),
-            std::string::npos);
+  EXPECT_THAT(console.transcript(), HasSubstr(" FATAL ERROR (PLOT)- Too many points!\n"));
   EXPECT_EQ(console.errorLines(), std::vector<std::string>{"Stop - Program terminated."});
   EXPECT_EQ(files.files["OUT.PLT"], kAbcRecord);
 }
@@ -270,7 +272,7 @@ TEST_F(SessionLoop, AFullDiskStopsNamingThePlotFile) {
   files.failWrites = true;
   EXPECT_EQ(run(), 1);
   ASSERT_EQ(console.errorLines().size(), 2u);
-  EXPECT_NE(console.errorLines()[0].find("OUT.PLT"), std::string::npos) << console.errorLines()[0];
+  EXPECT_THAT(console.errorLines()[0], HasSubstr("OUT.PLT")) << console.errorLines()[0];
 }
 
 // Refuses to create the files it is told to, like a folder without write access.
@@ -301,9 +303,9 @@ TEST_F(SessionLoop, APlotFileThatCannotBeCreatedIsAskedForAgain) {
   Session s(console, refusing, screen);
   type({"LOCKED", "FREE", "N", "N", "N"});
   ASSERT_EQ(runTrellis(s, routines), 0);
-  EXPECT_NE(console.transcript().find(
-                "[.PLT]:   Error opening file. Try again...\n\n Enter the name of the output plot"),
-            std::string::npos)
+  EXPECT_THAT(
+      console.transcript(),
+      HasSubstr("[.PLT]:   Error opening file. Try again...\n\n Enter the name of the output plot"))
       << console.transcript();
   EXPECT_EQ(files.files["FREE.PLT"], kAbcRecord + kEndRecord);
 }

@@ -1,4 +1,5 @@
 // Runs the built trellis program in a folder of its own.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +9,9 @@
 
 namespace trellis {
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 using testing::deviceFileBytes;
 using testing::ProgramRun;
@@ -71,10 +75,10 @@ TEST_F(TrellisProgram, TypedAnswersFindTheDriverFileInATypedFolder) {
   for (const std::string& a : onePlotFile("typed")) keyboard += a + "\n";
   const ProgramRun run = runTrellisProgram(dir, keyboard);
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
-  EXPECT_NE(run.out.find(" ERROR (INIPLT)- Cannot open \"TRELLIS.DRV\"\n"), std::string::npos);
-  EXPECT_NE(run.out.find(" Configured for: Test plotter"), std::string::npos);
-  EXPECT_NE(run.out.find(" Thank you for trying out TRELLIS!\n"), std::string::npos);
-  EXPECT_EQ(run.out.find("\x1b["), std::string::npos) << "no screen clearing into a pipe";
+  EXPECT_THAT(run.out, HasSubstr(" ERROR (INIPLT)- Cannot open \"TRELLIS.DRV\"\n"));
+  EXPECT_THAT(run.out, HasSubstr(" Configured for: Test plotter"));
+  EXPECT_THAT(run.out, HasSubstr(" Thank you for trying out TRELLIS!\n"));
+  EXPECT_THAT(run.out, Not(HasSubstr("\x1b["))) << "no screen clearing into a pipe";
   EXPECT_TRUE(endsWith(dir.read("typed.PLT"), kEndRecord));
 }
 
@@ -82,7 +86,7 @@ TEST_F(TrellisProgram, AReplayFileThatRunsOutStopsWithTheReasonOnStandardError) 
   dir.write("TRELLIS.AUT", "OUT\n");
   const ProgramRun run = runTrellisProgram(dir);
   EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_NE(run.err.find("TRELLIS.AUT"), std::string::npos) << run.err;
+  EXPECT_THAT(run.err, HasSubstr("TRELLIS.AUT")) << run.err;
   EXPECT_TRUE(run.err.ends_with("Stop - Program terminated.\n")) << run.err;
   ASSERT_TRUE(dir.exists("OUT.PLT"));
   EXPECT_FALSE(endsWith(dir.read("OUT.PLT"), kEndRecord));
@@ -95,7 +99,7 @@ TEST_F(TrellisProgram, AFullDiskStopsNamingThePlotFile) {
   dir.write("TRELLIS.AUT", dosText(onePlotFile("FULL")));
   const ProgramRun run = runTrellisProgram(dir);
   EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_NE(run.err.find(" FULL.PLT: "), std::string::npos) << run.err;
+  EXPECT_THAT(run.err, HasSubstr(" FULL.PLT: ")) << run.err;
   EXPECT_TRUE(run.err.ends_with("Stop - Program terminated.\n")) << run.err;
 }
 

@@ -1,5 +1,6 @@
 #include "session/qa.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -9,6 +10,8 @@
 
 namespace trellis {
 namespace {
+
+using ::testing::HasSubstr;
 
 using testing::FakeSession;
 
@@ -79,8 +82,8 @@ TEST(QaRead, RunningOutOfReplayedAnswersStopsNamingTheReplayFile) {
     FAIL() << "no stop";
   } catch (const FatalStop& stop) {
     ASSERT_EQ(stop.lines().size(), 1u);
-    EXPECT_NE(stop.lines()[0].find("TRELLIS.AUT"), std::string::npos) << stop.lines()[0];
-    EXPECT_NE(stop.lines()[0].find("End of file"), std::string::npos) << stop.lines()[0];
+    EXPECT_THAT(stop.lines()[0], HasSubstr("TRELLIS.AUT")) << stop.lines()[0];
+    EXPECT_THAT(stop.lines()[0], HasSubstr("End of file")) << stop.lines()[0];
   }
 }
 

@@ -1,5 +1,6 @@
 #include "dialogue/data_check.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -14,6 +15,9 @@
 
 namespace trellis {
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 using testing::MemoryFileSystem;
 
@@ -106,11 +110,11 @@ TEST(CheckDataFileTest, SaysWhenMoreThanTheMaximumArePresent) {
   for (int i = 1; i <= 1001; ++i) contents += std::to_string(i) + " 1\n";
   const Check c = check(contents, "*", false);
   EXPECT_EQ(c.status, 0);
-  EXPECT_NE(c.out.find("\n1000 pairs read\nmore than 1000 pairs are present: only the first 1000 "
-                       "are plotted\n"),
-            std::string::npos);
-  EXPECT_NE(c.out.find(" Largest y value = 1000.000000\n"), std::string::npos);
-  EXPECT_EQ(c.out.find("  1001"), std::string::npos);
+  EXPECT_THAT(c.out,
+              HasSubstr("\n1000 pairs read\nmore than 1000 pairs are present: only the first 1000 "
+                        "are plotted\n"));
+  EXPECT_THAT(c.out, HasSubstr(" Largest y value = 1000.000000\n"));
+  EXPECT_THAT(c.out, Not(HasSubstr("  1001")));
 
   const Check empty = check("\n\n");
   EXPECT_EQ(empty.status, 0);
@@ -171,7 +175,7 @@ TEST(TrellisDataProgramTest, ExitCodes) {
   for (const Case& c : cases) {
     const ToolRun run = runTool(c.arguments);
     EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.output;
-    EXPECT_NE(run.output.find(c.output), std::string::npos) << c.arguments << "\n" << run.output;
+    EXPECT_THAT(run.output, HasSubstr(c.output)) << c.arguments << "\n" << run.output;
   }
 }
 

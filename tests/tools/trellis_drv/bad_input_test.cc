@@ -1,5 +1,6 @@
 // Bad files: each gives exit 1 and a message naming the file and the key or
 // byte offset, and leaves no half-written output behind.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,8 @@
 
 namespace trellis::drv {
 namespace {
+
+using ::testing::HasSubstr;
 
 using testing::readText;
 using testing::writeText;
@@ -74,8 +77,8 @@ TEST_F(BadInputTest, BadDescriptionsAreRefusedByBuild) {
     writeText(path("OUT.DRV"), "old");
     std::ostringstream out, err;
     EXPECT_EQ(runBuild(path("layout.toml"), path("OUT.DRV"), {out, err}), kExitBadInput);
-    EXPECT_NE(err.str().find(path("layout.toml").string() + ":"), std::string::npos) << err.str();
-    EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+    EXPECT_THAT(err.str(), HasSubstr(path("layout.toml").string() + ":")) << err.str();
+    EXPECT_THAT(err.str(), HasSubstr(c.message)) << err.str();
     EXPECT_EQ(readText(path("OUT.DRV")), "old");  // the old file is left as it was
   }
 }
@@ -91,11 +94,11 @@ TEST_F(BadInputTest, InlineGlyphOfMoreThan52PointsIsRefused) {
                          points + "]"));
   std::ostringstream out, err;
   EXPECT_EQ(runBuild(path("layout.toml"), path("OUT.DRV"), {out, err}), kExitBadInput);
-  EXPECT_NE(err.str().find("font.glyph[1].code: expected an integer 32 to 185"), std::string::npos)
+  EXPECT_THAT(err.str(), HasSubstr("font.glyph[1].code: expected an integer 32 to 185"))
       << err.str();
-  EXPECT_NE(err.str().find(
-                "font.glyph[2].points: expected an array of at most 52 points, found 53 points"),
-            std::string::npos)
+  EXPECT_THAT(
+      err.str(),
+      HasSubstr("font.glyph[2].points: expected an array of at most 52 points, found 53 points"))
       << err.str();
   EXPECT_FALSE(std::filesystem::exists(path("OUT.DRV")));
 }
@@ -140,8 +143,7 @@ TEST_F(BadInputTest, BadDriverFilesAreRefusedByEveryCommand) {
       SCOPED_TRACE(std::string(c.what) + " / " + name);
       std::ostringstream out, err;
       EXPECT_EQ(run(path("BAD.DRV"), {out, err}), kExitBadInput);
-      EXPECT_NE(err.str().find(path("BAD.DRV").string() + c.message), std::string::npos)
-          << err.str();
+      EXPECT_THAT(err.str(), HasSubstr(path("BAD.DRV").string() + c.message)) << err.str();
     }
     EXPECT_FALSE(std::filesystem::exists(path("out.toml")));
     EXPECT_FALSE(std::filesystem::exists(path("font.png")));

@@ -1,4 +1,5 @@
 // What `check` warns about: files that load but cannot work.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 
 namespace trellis::drv {
 namespace {
+
+using ::testing::HasSubstr;
 
 DeviceFileImage defaultImage() {
   auto decoded = decodeDeviceFile(testing::readAll(testing::defaultDriver("LETTER-EGA.DRV")));
@@ -88,9 +91,8 @@ TEST_F(CheckCommandTest, WarningsNameFileAndOffsetAndFailOnlyWhenStrict) {
   testing::writeAll(path("T.DRV"), encodeDeviceFile(image));
   std::ostringstream out, err;
   EXPECT_EQ(runCheck(path("T.DRV"), false, {out, err}), kExitSuccess);
-  EXPECT_NE(
-      err.str().find(path("T.DRV").string() + ": warning: byte 61: moveCode 2 equals drawCode"),
-      std::string::npos)
+  EXPECT_THAT(err.str(),
+              HasSubstr(path("T.DRV").string() + ": warning: byte 61: moveCode 2 equals drawCode"))
       << err.str();
   EXPECT_EQ(runCheck(path("T.DRV"), true, {out, err}), kExitBadInput);
 }

@@ -1,4 +1,5 @@
 // The command line of the tool itself: help, version and misuse.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -9,6 +10,8 @@
 
 namespace trellis::drv {
 namespace {
+
+using ::testing::HasSubstr;
 
 class CliTest : public testing::ScratchDir {
  protected:
@@ -27,9 +30,9 @@ TEST_F(CliTest, EverySubcommandHasHelpAndVersion) {
   for (const std::string sub : {"", "build ", "dump ", "check ", "preview "}) {
     SCOPED_TRACE(sub);
     EXPECT_EQ(run(sub + "--help"), 0);
-    EXPECT_NE(out().find("Usage"), std::string::npos) << out();
+    EXPECT_THAT(out(), HasSubstr("Usage")) << out();
     EXPECT_EQ(run(sub + "--version"), 0);
-    EXPECT_NE(out().find("trellis-drv " TRELLIS_VERSION), std::string::npos) << out();
+    EXPECT_THAT(out(), HasSubstr("trellis-drv " TRELLIS_VERSION)) << out();
   }
 }
 
@@ -47,7 +50,7 @@ TEST_F(CliTest, BuildsAndChecksTheDefaultDriver) {
   EXPECT_EQ(testing::readAll(drv), testing::readAll(testing::defaultDriver("LETTER-MONO.DRV")));
   EXPECT_EQ(run("check --strict " + drv), 0) << err();
   EXPECT_EQ(run("check " + path("missing.DRV").string()), 1);
-  EXPECT_NE(err().find("missing.DRV: cannot read the file"), std::string::npos) << err();
+  EXPECT_THAT(err(), HasSubstr("missing.DRV: cannot read the file")) << err();
   EXPECT_EQ(run("preview " + drv + " -o " + path("font.png").string() + " --page " +
                 path("page.png").string()),
             0)

@@ -1,5 +1,6 @@
 #include "trellis-plot/plot_tool.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,8 @@
 
 namespace trellis::plot {
 namespace {
+
+using ::testing::HasSubstr;
 
 using testing::ScratchFolder;
 
@@ -63,7 +66,7 @@ TEST_F(PlotTool, OneDecodingWritesEveryOutputAskedFor) {
   // No temporary file is left beside the outputs.
   EXPECT_EQ(folder.names(),
             (std::vector<std::string>{"a.svg", "b.PNG", "c.hpgl", "d.txt", "e.pdf", "f.ps"}));
-  EXPECT_NE(folder.read("a.svg").find("<svg"), std::string::npos);
+  EXPECT_THAT(folder.read("a.svg"), HasSubstr("<svg"));
   EXPECT_EQ(folder.read("b.PNG").substr(1, 3), "PNG");
   EXPECT_EQ(folder.read("c.hpgl").substr(0, 7), "IN;SP1;");
   EXPECT_EQ(folder.read("e.pdf").substr(0, 5), "%PDF-");
@@ -109,7 +112,7 @@ TEST_F(PlotTool, FileCutShortIsDrawnWithAWarningAndStatusOne) {
   EXPECT_EQ(run.err,
             "trellis-plot: graph.plt: byte 60: warning: no end record after 5 records: the file "
             "was cut short (by a fatal stop?)\n");
-  EXPECT_NE(folder.read("cut.svg").find("<path"), std::string::npos);
+  EXPECT_THAT(folder.read("cut.svg"), HasSubstr("<path"));
 }
 
 TEST_F(PlotTool, DamagedFileDrawsNothingButStillLists) {
@@ -125,8 +128,7 @@ TEST_F(PlotTool, DamagedFileDrawsNothingButStillLists) {
             "trellis-plot: " +
                 folder.path("old.png") + ": not written\n");
   EXPECT_EQ(folder.read("old.png"), "the picture of an earlier run");
-  EXPECT_NE(folder.read("list.txt").find("error: byte 12: unknown record code 7"),
-            std::string::npos);
+  EXPECT_THAT(folder.read("list.txt"), HasSubstr("error: byte 12: unknown record code 7"));
   EXPECT_EQ(folder.names(), (std::vector<std::string>{"list.txt", "old.png"}));
 }
 
@@ -175,7 +177,7 @@ TEST_F(PlotTool, OutputThatCannotBeWrittenLeavesNoFileBehind) {
   options.outputs = {folder.path("missing/dir/out.svg"), folder.path("ok.svg")};
   const ToolRun run = render(testing::framePlot(), options);
   EXPECT_EQ(run.status, kExitBadInput);
-  EXPECT_NE(run.err.find("cannot create " + folder.path("missing/dir/out.svg")), std::string::npos);
+  EXPECT_THAT(run.err, HasSubstr("cannot create " + folder.path("missing/dir/out.svg")));
   EXPECT_EQ(folder.names(), std::vector<std::string>{"ok.svg"});
 }
 
@@ -240,7 +242,7 @@ TEST_F(PlotToolInFolder, DriverMissingOrDamagedIsBadInput) {
   options.driver = "short.drv";
   run = runTool(options);
   EXPECT_EQ(run.status, kExitBadInput);
-  EXPECT_NE(run.err.find("trellis-plot: short.drv: byte "), std::string::npos) << run.err;
+  EXPECT_THAT(run.err, HasSubstr("trellis-plot: short.drv: byte ")) << run.err;
   EXPECT_EQ(folder.names(), (std::vector<std::string>{"GRAPH.PLT", "short.drv"}));
 }
 

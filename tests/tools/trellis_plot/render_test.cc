@@ -1,4 +1,5 @@
 #include <cairo.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,6 +12,8 @@
 
 namespace trellis::plot {
 namespace {
+
+using ::testing::HasSubstr;
 
 using testing::fixtureDevice;
 
@@ -74,8 +77,7 @@ TEST(CairoRender, SvgHasTheLetterPageAndOnePathPerPenRun) {
     return n;
   };
   const std::string black = renderWithCairo(pictureOf(bytes), Format::svg, RenderOptions{});
-  EXPECT_NE(black.find("width=\"612pt\" height=\"792pt\""), std::string::npos)
-      << black.substr(0, 300);
+  EXPECT_THAT(black, HasSubstr("width=\"612pt\" height=\"792pt\"")) << black.substr(0, 300);
   EXPECT_EQ(countPaths(black), 1u);
 
   PenMap pens;
@@ -83,7 +85,7 @@ TEST(CairoRender, SvgHasTheLetterPageAndOnePathPerPenRun) {
   const std::string coloured =
       renderWithCairo(pictureOf(bytes, pens), Format::svg, RenderOptions{});
   EXPECT_EQ(countPaths(coloured), 3u);  // black, red text, black again
-  EXPECT_NE(coloured.find("rgb(80%,0%,0%)"), std::string::npos);
+  EXPECT_THAT(coloured, HasSubstr("rgb(80%,0%,0%)"));
 }
 
 TEST(CairoRender, VectorFormatsStartWithTheirSignatures) {
@@ -91,7 +93,7 @@ TEST(CairoRender, VectorFormatsStartWithTheirSignatures) {
   EXPECT_EQ(renderWithCairo(picture, Format::pdf, RenderOptions{}).substr(0, 5), "%PDF-");
   const std::string ps = renderWithCairo(picture, Format::ps, RenderOptions{});
   EXPECT_EQ(ps.substr(0, 4), "%!PS");
-  EXPECT_NE(ps.find("%%BoundingBox: 0 0 612 792"), std::string::npos);
+  EXPECT_THAT(ps, HasSubstr("%%BoundingBox: 0 0 612 792"));
 }
 
 TEST(HpglWriter, SquareInPlotterUnits) {
