@@ -1,4 +1,4 @@
-// The drawing calls of the composition room. A position or size that is not
+// The drawing calls of the composition folder. A position or size that is not
 // finite (a layout field that says so, or arithmetic on extreme axis limits)
 // is never handed to the primitives: such a segment or text is left out.
 #pragma once

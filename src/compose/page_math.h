@@ -1,4 +1,4 @@
-// Small arithmetic shared by the drawing routines of the composition room:
+// Small arithmetic shared by the drawing routines of the composition folder:
 // powers of ten as 32-bit reals, and the finiteness tests that keep a value
 // that is not a number, or is infinite, out of the plot file.
 #pragma once

@@ -1,5 +1,5 @@
 // In-memory fakes of the seams: console, file system, plot channel, screen,
-// and a Session wired to them. Shared by every room's tests.
+// and a Session wired to them. Shared by every folder's tests.
 #pragma once
 
 #include <cstdint>
