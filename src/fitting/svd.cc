@@ -40,6 +40,27 @@ void rotateColumns(ColumnMajor& a, std::int32_t rows, std::int32_t p, std::int32
   }
 }
 
+// The start of one Householder reflection of the vector x[k] = at(k), k
+// from `first` to `last` - 1. Scaling by its 1-norm (`scale`) keeps the sum
+// of squares clear of overflow. A zero vector (scale 0) is left alone and
+// gives 0; otherwise x is divided by scale, x[first] becomes x[first] - g,
+// h = x[first] g - |x|^2, and g = -sign(x[first]) |x| is returned.
+template <typename At>
+float startReflection(At at, std::int32_t first, std::int32_t last, float& scale, float& h) {
+  for (std::int32_t k = first; k < last; ++k) scale += std::fabs(at(k));
+  if (scale == 0.0f) return 0.0f;
+  float s = 0.0f;
+  for (std::int32_t k = first; k < last; ++k) {
+    at(k) /= scale;
+    s += at(k) * at(k);
+  }
+  const float f = at(first);
+  const float g = -std::copysign(std::sqrt(s), f);
+  h = f * g - s;
+  at(first) = f - g;
+  return g;
+}
+
 // Householder reduction of u (holding a copy of A) to bidiagonal form:
 // w gets the diagonal, rv1[i] the element above w[i] (rv1[0] = 0). The
 // reflection vectors stay in u: the left one of step i in column i from
@@ -55,22 +76,13 @@ float bidiagonalise(ColumnMajor& u, std::int32_t m, std::int32_t n, std::span<fl
     const std::int32_t l = i + 1;
     rv1[ii] = scale * g;
 
-    // Left reflection: zeroes column i below the diagonal. Scaling by the
-    // column's 1-norm keeps the sum of squares clear of overflow.
+    // Left reflection: zeroes column i below the diagonal.
     g = 0.0f;
     scale = 0.0f;
     if (i < m) {
-      for (std::int32_t k = i; k < m; ++k) scale += std::fabs(u(k, i));
+      float h = 0.0f;  // -|x|^2 / 2 for the vector x now in column i
+      g = startReflection([&](std::int32_t k) -> float& { return u(k, i); }, i, m, scale, h);
       if (scale != 0.0f) {
-        float s = 0.0f;
-        for (std::int32_t k = i; k < m; ++k) {
-          u(k, i) /= scale;
-          s += u(k, i) * u(k, i);
-        }
-        const float f = u(i, i);
-        g = -std::copysign(std::sqrt(s), f);
-        const float h = f * g - s;  // -|x|^2 / 2 for the vector x now in column i
-        u(i, i) = f - g;
         for (std::int32_t j = l; j < n; ++j) {
           float dot = 0.0f;
           for (std::int32_t k = i; k < m; ++k) dot += u(k, i) * u(k, j);
@@ -86,17 +98,9 @@ float bidiagonalise(ColumnMajor& u, std::int32_t m, std::int32_t n, std::span<fl
     g = 0.0f;
     scale = 0.0f;
     if (i < m && i != n - 1) {
-      for (std::int32_t k = l; k < n; ++k) scale += std::fabs(u(i, k));
+      float h = 0.0f;
+      g = startReflection([&](std::int32_t k) -> float& { return u(i, k); }, l, n, scale, h);
       if (scale != 0.0f) {
-        float s = 0.0f;
-        for (std::int32_t k = l; k < n; ++k) {
-          u(i, k) /= scale;
-          s += u(i, k) * u(i, k);
-        }
-        const float f = u(i, l);
-        g = -std::copysign(std::sqrt(s), f);
-        const float h = f * g - s;
-        u(i, l) = f - g;
         for (std::int32_t k = l; k < n; ++k) rv1[static_cast<std::size_t>(k)] = u(i, k) / h;
         for (std::int32_t j = l; j < m; ++j) {
           float dot = 0.0f;

@@ -22,26 +22,12 @@ class Reader {
   Flow begin() { return nextRecord(); }
 
   Flow step(const FormatItem& item) {
+    if (format_walk::isDataDescriptor(item.kind)) {
+      if (next_ == items_.size()) return Flow::stop;
+      return readField(item, items_[next_++]) ? Flow::go : Flow::error;
+    }
+    if (format_walk::movePosition(item, pos_)) return Flow::go;
     switch (item.kind) {
-      case Kind::I:
-      case Kind::F:
-      case Kind::E:
-      case Kind::D:
-      case Kind::G:
-      case Kind::L:
-      case Kind::A:
-        if (next_ == items_.size()) return Flow::stop;
-        return readField(item, items_[next_++]) ? Flow::go : Flow::error;
-      case Kind::X:
-      case Kind::TR:
-        pos_ += item.width;
-        return Flow::go;
-      case Kind::T:
-        pos_ = item.width - 1;
-        return Flow::go;
-      case Kind::TL:
-        pos_ = std::max<std::int64_t>(0, pos_ - item.width);
-        return Flow::go;
       case Kind::Literal:
         // Skipped over: its characters are not read.
         pos_ += static_cast<std::int64_t>(item.literal.size());
@@ -65,6 +51,8 @@ class Reader {
       case Kind::SS:
       case Kind::Group:
         return Flow::go;
+      default:  // data and positioning, done above
+        break;
     }
     return Flow::error;
   }

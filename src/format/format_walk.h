@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "format/parsed_format.h"
@@ -22,6 +23,27 @@ enum class Flow { go, stop, endOfFile, error };
     case Kind::G:
     case Kind::L:
     case Kind::A:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Moves `position` for the positioning descriptors X and TR (right), T (to
+// a column) and TL (left, stopping at the record's start); false, leaving it
+// alone, for every other kind.
+[[nodiscard]] inline bool movePosition(const FormatItem& item, std::int64_t& position) {
+  using Kind = FormatItem::Kind;
+  switch (item.kind) {
+    case Kind::X:
+    case Kind::TR:
+      position += item.width;
+      return true;
+    case Kind::T:
+      position = item.width - 1;
+      return true;
+    case Kind::TL:
+      position = position > item.width ? position - item.width : 0;
       return true;
     default:
       return false;

@@ -20,29 +20,15 @@ class Writer {
   Writer(std::span<const WriteItem> items, RecordSink& sink) : items_(items), sink_(sink) {}
 
   Flow step(const FormatItem& item) {
+    if (format_walk::isDataDescriptor(item.kind)) {
+      if (next_ == items_.size()) return Flow::stop;
+      put(field(item, items_[next_++]));
+      return Flow::go;
+    }
+    if (format_walk::movePosition(item, pos_)) return Flow::go;
     switch (item.kind) {
-      case Kind::I:
-      case Kind::F:
-      case Kind::E:
-      case Kind::D:
-      case Kind::G:
-      case Kind::L:
-      case Kind::A:
-        if (next_ == items_.size()) return Flow::stop;
-        put(field(item, items_[next_++]));
-        return Flow::go;
       case Kind::Literal:
         put(item.literal);
-        return Flow::go;
-      case Kind::X:
-      case Kind::TR:
-        pos_ += item.width;
-        return Flow::go;
-      case Kind::T:
-        pos_ = item.width - 1;
-        return Flow::go;
-      case Kind::TL:
-        pos_ = pos_ > item.width ? pos_ - item.width : 0;
         return Flow::go;
       case Kind::Slash:
         endRecord(false);
@@ -65,9 +51,9 @@ class Writer {
       case Kind::BN:
       case Kind::BZ:
       case Kind::Group:
+      default:  // data and positioning, done above
         return Flow::go;
     }
-    return Flow::go;
   }
 
   // Items left over with nothing to revert to are not written: the format

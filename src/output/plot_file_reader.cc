@@ -102,9 +102,9 @@ std::optional<PlotRecord> PlotFileReader::next() {
 
   PlotRecord record;
   record.offset = start;
-  record.x = std::bit_cast<float>(word(kXOffset));
-  record.y = std::bit_cast<float>(word(kYOffset));
-  record.code = word(kCodeOffset);
+  record.x = std::bit_cast<float>(word(offsetOf(PlotWord::x)));
+  record.y = std::bit_cast<float>(word(offsetOf(PlotWord::y)));
+  record.code = word(offsetOf(PlotWord::code));
 
   const bool lastInFile = fill(kPointRecordSize + 1) == kPointRecordSize;
   if (isEndRecord(record.x, record.y, record.code, lastInFile)) {
@@ -142,9 +142,9 @@ std::optional<PlotRecord> PlotFileReader::next() {
       return fail(start, "truncated text record: " + std::to_string(header) + " of " +
                              std::to_string(kTextHeaderSize) + " bytes");
     }
-    record.size = std::bit_cast<float>(word(kSizeOffset));
-    record.direction = word(kDirectionOffset);
-    const auto count = std::bit_cast<std::int32_t>(word(kCountOffset));
+    record.size = std::bit_cast<float>(word(offsetOf(PlotWord::size)));
+    record.direction = word(offsetOf(PlotWord::direction));
+    const auto count = std::bit_cast<std::int32_t>(word(offsetOf(PlotWord::count)));
     if (!std::isfinite(record.size)) {
       return fail(start, "text record: size is " + describeValue(record.size));
     }

@@ -1,5 +1,8 @@
 #include "platform/framebuffer.h"
 
+#include <algorithm>
+#include <array>
+
 #include "platform/screen_line.h"
 
 namespace trellis {
@@ -16,6 +19,19 @@ std::size_t herculesByte(std::int32_t column, std::int32_t row) {
 std::uint8_t herculesMask(std::int32_t column) {
   return static_cast<std::uint8_t>(0x80u >> (static_cast<unsigned>(column) % 8));
 }
+
+// The colour graphics modes the adapter knows and their sizes in pixels.
+struct GraphicsMode {
+  std::int32_t mode;
+  AdapterMode kind;
+  std::int32_t width, height;
+};
+constexpr std::array<GraphicsMode, 4> kGraphicsModes = {{
+    {6, AdapterMode::twoColour, 640, 200},
+    {16, AdapterMode::sixteenColour, 640, 350},
+    {64, AdapterMode::sixteenColour, 640, 400},
+    {72, AdapterMode::twoColour, 640, 400},
+}};
 
 }  // namespace
 
@@ -44,31 +60,15 @@ void Framebuffer::setMode(std::int32_t mode) {
     kind_ = AdapterMode::herculesText;
     return;
   }
-  switch (mode) {
-    case 6:
-      kind_ = AdapterMode::twoColour;
-      width_ = 640;
-      height_ = 200;
-      break;
-    case 16:
-      kind_ = AdapterMode::sixteenColour;
-      width_ = 640;
-      height_ = 350;
-      break;
-    case 64:
-      kind_ = AdapterMode::sixteenColour;
-      width_ = 640;
-      height_ = 400;
-      break;
-    case 72:
-      kind_ = AdapterMode::twoColour;
-      width_ = 640;
-      height_ = 400;
-      break;
-    default:
-      kind_ = AdapterMode::text;
-      return;
+  const auto graphics = std::find_if(kGraphicsModes.begin(), kGraphicsModes.end(),
+                                     [&](const GraphicsMode& g) { return g.mode == mode; });
+  if (graphics == kGraphicsModes.end()) {
+    kind_ = AdapterMode::text;
+    return;
   }
+  kind_ = graphics->kind;
+  width_ = graphics->width;
+  height_ = graphics->height;
   pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
 }
 

@@ -78,21 +78,28 @@ class Page {
     mark(p_.leftYLabelX, bottom + dy, "leftYLabelX");
     mark(p_.rightYLabelX, bottom + dy, "rightYLabelX");
 
-    title(p_.mainTitleX, p_.mainTitleY, p_.mainTitleSize, p_.mainTitleDirection,
-          p_.mainTitleMaxLength, "MAIN TITLE");
-    mark(p_.mainTitleX, p_.mainTitleY, "mainTitle");
-    title(p_.subtitleX, p_.subtitleY, p_.subtitleSize, p_.subtitleDirection, p_.subtitleMaxLength,
-          "Subtitle");
-    mark(p_.subtitleX, p_.subtitleY, "subtitle");
-    title(p_.xTitleX, p_.xTitleY, p_.xTitleSize, p_.xTitleDirection, p_.xTitleMaxLength,
-          "x axis title");
-    mark(p_.xTitleX, p_.xTitleY, "xTitle");
-    title(p_.leftYTitleX, p_.leftYTitleY, p_.yTitleSize, p_.yTitleDirection, p_.yTitleMaxLength,
-          "Left y title");
-    mark(p_.leftYTitleX, p_.leftYTitleY, "leftYTitle");
-    title(p_.rightYTitleX, p_.rightYTitleY, p_.yTitleSize, p_.yTitleDirection, p_.yTitleMaxLength,
-          "Right y title");
-    mark(p_.rightYTitleX, p_.rightYTitleY, "rightYTitle");
+    struct Title {
+      float x, y, size;
+      std::int32_t direction, maxLength;
+      const char* text;
+      const char* field;
+    };
+    const Title titles[] = {
+        {p_.mainTitleX, p_.mainTitleY, p_.mainTitleSize, p_.mainTitleDirection,
+         p_.mainTitleMaxLength, "MAIN TITLE", "mainTitle"},
+        {p_.subtitleX, p_.subtitleY, p_.subtitleSize, p_.subtitleDirection, p_.subtitleMaxLength,
+         "Subtitle", "subtitle"},
+        {p_.xTitleX, p_.xTitleY, p_.xTitleSize, p_.xTitleDirection, p_.xTitleMaxLength,
+         "x axis title", "xTitle"},
+        {p_.leftYTitleX, p_.leftYTitleY, p_.yTitleSize, p_.yTitleDirection, p_.yTitleMaxLength,
+         "Left y title", "leftYTitle"},
+        {p_.rightYTitleX, p_.rightYTitleY, p_.yTitleSize, p_.yTitleDirection, p_.yTitleMaxLength,
+         "Right y title", "rightYTitle"},
+    };
+    for (const Title& t : titles) {
+      title(t.x, t.y, t.size, t.direction, t.maxLength, t.text);
+      mark(t.x, t.y, t.field);
+    }
 
     caption(p_.xCaptionX, p_.xCaptionY, p_.xCaptionSize, p_.xCaptionDirection, false);
     mark(p_.xCaptionX, p_.xCaptionY, "xCaption");
