@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "output/device_file.h"
+#include "output/device_file_source.h"
 #include "session/graph_types.h"
 #include "session/qa.h"
 
@@ -29,20 +30,6 @@ std::string askDriverLocation(Session& session) {
     const std::string answer = readAnswer(session, 127);
     const std::size_t last = answer.find_last_not_of(' ');
     if (last != std::string::npos) return driverPathFromAnswer(answer.substr(0, last + 1));
-  }
-}
-
-// The whole file; a driver file is a few dozen kilobytes at most.
-std::vector<std::uint8_t> readAll(Session& session, ByteSource& source, const std::string& path) {
-  std::vector<std::uint8_t> bytes;
-  std::array<std::uint8_t, 4096> chunk{};
-  for (;;) {
-    const std::size_t n = source.read(chunk);
-    bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n));
-    if (source.failed()) {
-      fatal(session, path + ": byte " + std::to_string(bytes.size()) + ": cannot be read");
-    }
-    if (n == 0) return bytes;
   }
 }
 
@@ -114,9 +101,8 @@ void INIPLT(Session& session, Text40& description) {
   say(session, "Installing driver.  Please wait...");
   sayEmpty(session);
 
-  const std::vector<std::uint8_t> bytes = readAll(session, *source, path);
+  DeviceFileDecoded decoded = readDeviceFile(*source);
   source.reset();
-  DeviceFileDecoded decoded = decodeDeviceFile(bytes);
   if (!decoded.image) {
     const DeviceFileProblem problem =
         decoded.errors.empty() ? DeviceFileProblem{0, "not a driver file"} : decoded.errors.front();

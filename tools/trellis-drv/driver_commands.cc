@@ -8,6 +8,8 @@
 #include "driver_text.h"
 #include "file_io.h"
 #include "output/device_file.h"
+#include "output/device_file_source.h"
+#include "platform/byte_stream.h"
 
 namespace trellis::drv {
 namespace {
@@ -23,14 +25,17 @@ void reportWarnings(const std::filesystem::path& file, const std::vector<DriverW
   }
 }
 
-// Loads a driver file as the program does; prints every problem.
+// Loads a driver file as the program does, reading no more than a driver
+// file can hold; prints every problem.
 std::optional<DeviceFileImage> load(const std::filesystem::path& driver, std::ostream& err) {
-  const auto bytes = readBytes(driver);
-  if (!bytes) {
-    err << label(driver) << ": cannot read the file\n";
+  std::string reason;
+  const auto read = readBytes(driver, kDeviceFileMaxSize + 1, reason);
+  if (!read) {
+    err << label(driver) << ": cannot read the file: " << reason << "\n";
     return std::nullopt;
   }
-  DeviceFileDecoded decoded = decodeDeviceFile(*bytes);
+  MemoryByteSource source(read->bytes);
+  DeviceFileDecoded decoded = readDeviceFile(source);
   for (const DeviceFileProblem& p : decoded.errors) {
     err << label(driver) << ": byte " << p.offset << ": " << p.message << "\n";
   }
@@ -51,12 +56,18 @@ std::string codeList(const std::vector<int>& codes) {
 
 int runBuild(const std::filesystem::path& layout, const std::filesystem::path& output,
              ToolStreams io) {
-  const auto bytes = readBytes(layout);
-  if (!bytes) {
-    io.err << label(layout) << ": cannot read the file\n";
+  std::string reason;
+  const auto read = readBytes(layout, kMaxTextInputSize, reason);
+  if (!read) {
+    io.err << label(layout) << ": cannot read the file: " << reason << "\n";
     return kExitBadInput;
   }
-  const std::string text(bytes->begin(), bytes->end());
+  if (read->longer) {
+    io.err << label(layout) << ": longer than " << kMaxTextInputSize
+           << " bytes, the most a driver description may hold\n";
+    return kExitBadInput;
+  }
+  const std::string text(read->bytes.begin(), read->bytes.end());
   const DriverText parsed = parseDriverText(text, layout.parent_path());
   for (const TextError& e : parsed.errors) {
     io.err << label(layout) << ":";

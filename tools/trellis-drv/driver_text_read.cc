@@ -12,6 +12,7 @@
 
 #include "driver_text.h"
 #include "driver_text_toml.h"
+#include "file_io.h"
 #include "font_builder.h"
 
 namespace trellis::drv {
@@ -32,14 +33,6 @@ constexpr Range kRanges[] = {
 
 bool isPositiveSize(std::string_view name) {
   return (name.ends_with("Size") || name.ends_with("AxisLength"));
-}
-
-std::string readFile(const std::filesystem::path& path, bool& ok) {
-  std::ifstream in(path, std::ios::binary);
-  ok = static_cast<bool>(in);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 class Reader {
@@ -292,12 +285,18 @@ class Reader {
       path = roman->as_string()->get();
       if (path.is_relative()) path = baseDir_ / path;
     }
-    bool ok = false;
-    const std::string text = readFile(path, ok);
-    if (!ok) {
-      error(roman, "font.roman: cannot read " + path.string());
+    std::string reason;
+    const auto read = readBytes(path, kMaxTextInputSize, reason);
+    if (!read) {
+      error(roman, "font.roman: cannot read " + path.string() + ": " + reason);
       return;
     }
+    if (read->longer) {
+      error(roman, "font.roman: " + path.string() + ": longer than " +
+                       std::to_string(kMaxTextInputSize) + " bytes, the most a font may hold");
+      return;
+    }
+    const std::string text(read->bytes.begin(), read->bytes.end());
     FontBuild font = buildHersheyFont(text);
     if (!font.error.empty()) {
       error(roman, "font.roman: " + path.string() + ": " + font.error);

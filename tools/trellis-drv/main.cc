@@ -5,13 +5,17 @@
 #include <optional>
 #include <string>
 
+#include "common/tool_main.h"
 #include "driver_commands.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+constexpr const char* kProgram = "trellis-drv";
+
+int run(int argc, char** argv) {
   using namespace trellis::drv;
-  const std::string version = std::string("trellis-drv ") + TRELLIS_VERSION;
-  CLI::App app{"Builds, dumps, checks and previews TRELLIS device configuration files.",
-               "trellis-drv"};
+  const std::string version = std::string(kProgram) + " " + TRELLIS_VERSION;
+  CLI::App app{"Builds, dumps, checks and previews TRELLIS device configuration files.", kProgram};
   app.set_version_flag("--version", version);
   app.require_subcommand(1);
 
@@ -38,13 +42,21 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    const int status = app.exit(e);
-    return status == 0 ? kExitSuccess : kExitMisuse;
+    return trellis::tools::reportParseError(app, e, kProgram);
   }
-  const ToolStreams io{std::cout, std::cerr};
+  // The commands' messages name the file; each line gets the tool's name.
+  trellis::tools::PrefixedLines prefixed(std::cerr, kProgram);
+  std::ostream problems(&prefixed);
+  const ToolStreams io{std::cout, problems};
   if (*build) return runBuild(input, output, io);
   if (*dump) return runDump(input, output, io);
   if (*check) return runCheck(input, strict, io);
   return runPreview(input, output,
                     page.empty() ? std::nullopt : std::optional<std::filesystem::path>(page), io);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return trellis::tools::runTool(kProgram, [&] { return run(argc, argv); });
 }

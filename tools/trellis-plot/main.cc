@@ -3,19 +3,27 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "common/tool_main.h"
 #include "trellis-plot/plot_tool.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+constexpr const char* kProgram = "trellis-plot";
+
+int run(int argc, char** argv) {
   using namespace trellis::plot;
   CLI::App app{
       "Turns a TRELLIS plot file into a picture: SVG, PDF, PNG, PostScript, HP-GL, "
       "or a listing of its records.",
-      "trellis-plot"};
-  app.set_version_flag("--version", std::string("trellis-plot ") + TRELLIS_VERSION);
+      kProgram};
+  app.set_version_flag("--version", std::string(kProgram) + " " + TRELLIS_VERSION);
 
   ToolOptions options;
   std::string format;
-  app.add_option("PLOTFILE", options.input, "the plot file, or - for standard input")->required();
+  app.add_option("PLOTFILE", options.input,
+                 "the plot file, or - for standard input (.PLT is added to a name without a "
+                 "period that does not exist)")
+      ->required();
   app.add_option("-d,--driver", options.driver,
                  "the driver whose record codes and stroke font the file uses "
                  "(default: TRELLIS.DRV in the current directory)");
@@ -34,11 +42,16 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    const int code = app.exit(e);
-    return code == 0 ? kExitSuccess : kExitMisuse;
+    return trellis::tools::reportParseError(app, e, kProgram);
   }
   if (!format.empty()) options.format = formatFromName(format);
 
   ToolStreams io{std::cout, std::cerr, std::cin};
   return runPlotTool(options, io);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return trellis::tools::runTool(kProgram, [&] { return run(argc, argv); });
 }

@@ -1,11 +1,14 @@
 #include "trellis-plot/plot_tool.h"
 
+#include <algorithm>
+#include <array>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
 
 #include "output/device_file.h"
+#include "output/device_file_source.h"
 #include "output/plot_file_reader.h"
 #include "platform/posix_file_system.h"
 #include "trellis-plot/hpgl_writer.h"
@@ -34,11 +37,61 @@ class StreamByteSource final : public ByteSource {
   std::istream& in_;
 };
 
-std::vector<std::uint8_t> readAll(ByteSource& source) {
-  std::vector<std::uint8_t> bytes;
-  std::uint8_t chunk[65536];
-  while (const std::size_t n = source.read(chunk)) bytes.insert(bytes.end(), chunk, chunk + n);
-  return bytes;
+// The first record of a file, read before the decoder sees it and then
+// handed on as if it had not been read.
+class PeekedSource final : public ByteSource {
+ public:
+  explicit PeekedSource(ByteSource& inner) : inner_(inner) {
+    while (headSize_ < head_.size()) {
+      const std::size_t n = inner_.read(std::span(head_).subspan(headSize_));
+      if (n == 0) break;
+      headSize_ += n;
+    }
+  }
+  std::size_t read(std::span<std::uint8_t> out) override {
+    if (headPos_ < headSize_) {
+      const std::size_t n = std::min(out.size(), headSize_ - headPos_);
+      std::copy_n(head_.begin() + static_cast<std::ptrdiff_t>(headPos_), n, out.begin());
+      headPos_ += n;
+      return n;
+    }
+    return inner_.read(out);
+  }
+  bool failed() const override { return inner_.failed(); }
+
+  // The first record's code field, when the file holds a whole record.
+  [[nodiscard]] std::optional<std::uint32_t> firstCode() const {
+    if (headSize_ < kPointRecordSize) return std::nullopt;
+    return static_cast<std::uint32_t>(head_[8]) | static_cast<std::uint32_t>(head_[9]) << 8 |
+           static_cast<std::uint32_t>(head_[10]) << 16 |
+           static_cast<std::uint32_t>(head_[11]) << 24;
+  }
+  // Whether the first record is the end record (x 1.0, y 1.0, code 0): the
+  // file of a plot that drew nothing.
+  [[nodiscard]] bool startsWithEndRecord() const {
+    static constexpr std::uint8_t kEnd[kPointRecordSize] = {0,    0,    0x80, 0x3f, 0, 0,
+                                                            0x80, 0x3f, 0,    0,    0, 0};
+    return headSize_ >= kPointRecordSize &&
+           std::equal(kEnd, kEnd + kPointRecordSize, head_.begin());
+  }
+
+ private:
+  ByteSource& inner_;
+  std::array<std::uint8_t, kPointRecordSize> head_{};
+  std::size_t headSize_ = 0;
+  std::size_t headPos_ = 0;
+};
+
+// A file whose first record carries none of the driver's codes was not
+// written with this driver, or is no plot file at all (a data file, zeros):
+// one line saying so beats a record listing of nonsense.
+std::optional<std::string> notAPlotFile(const PeekedSource& source, const PlotRecordCodes& codes) {
+  const std::optional<std::uint32_t> code = source.firstCode();
+  if (!code || source.startsWithEndRecord()) return std::nullopt;
+  if (*code == codes.move || *code == codes.draw || *code == codes.text) return std::nullopt;
+  return "not a plot file for this driver: the first record has code " + std::to_string(*code) +
+         ", expected move " + std::to_string(codes.move) + ", draw " + std::to_string(codes.draw) +
+         " or text " + std::to_string(codes.text);
 }
 
 struct Target {
@@ -99,8 +152,7 @@ std::optional<DeviceProfile> loadDriver(const std::string& requested, std::ostre
         << (requested.empty() ? " in the current directory (name one with -d)" : "") << "\n";
     return std::nullopt;
   }
-  const std::vector<std::uint8_t> bytes = readAll(*source);
-  DeviceFileDecoded decoded = decodeDeviceFile(bytes);
+  DeviceFileDecoded decoded = readDeviceFile(*source);
   if (!decoded.image) {
     for (const DeviceFileProblem& p : decoded.errors) {
       err << kProgram << name << ": byte " << p.offset << ": " << p.message << "\n";
@@ -172,7 +224,12 @@ int renderPlotFile(ByteSource& source, const std::string& inputName, const Devic
   if (!pens) return kExitBadInput;
 
   const PlotRecordCodes codes = PlotRecordCodes::of(device);
-  const DecodedPlotFile decoded = decodePlotFile(source, codes);
+  PeekedSource peeked(source);
+  if (const auto refusal = notAPlotFile(peeked, codes)) {
+    io.err << kProgram << inputName << ": " << *refusal << "\n";
+    return kExitBadInput;
+  }
+  const DecodedPlotFile decoded = decodePlotFile(peeked, codes);
   int status = kExitSuccess;
   for (const PlotFileProblem& w : decoded.warnings) {
     io.err << kProgram << inputName << ": byte " << w.offset << ": warning: " << w.message << "\n";

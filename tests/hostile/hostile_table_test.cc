@@ -1,0 +1,361 @@
+// One table of hostile cases for all four programs. Each row runs one
+// program in a folder of its own under a time limit and a memory limit
+// (set in the child), states the exit status and a fragment of the message
+// on standard error, and checks that every file present before is left as
+// it was and that the run adds no file but those the row names.
+//
+// A row whose fault is not mended yet carries `pending`: it is skipped while
+// it fails and reported as soon as it passes, so its mark is dropped then.
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "bench_plot_data.h"
+#include "gtest/gtest.h"
+#include "limited_run.h"
+#include "sandbox_run.h"
+#include "support/session_e2e.h"
+
+namespace trellis::hostile {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDir;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+constexpr std::size_t kMiB = 1024 * 1024;
+
+enum class Program { trellis, plot, drv, data };
+
+std::string programPath(Program p) {
+  switch (p) {
+    case Program::trellis:
+      return testing::trellisProgramPath();
+    case Program::plot:
+      return TRELLIS_PLOT_PROGRAM;
+    case Program::drv:
+      return TRELLIS_DRV_PROGRAM;
+    case Program::data:
+      return TRELLIS_DATA_PROGRAM;
+  }
+  return {};
+}
+
+struct Row {
+  const char* name;
+  Program program;
+  std::vector<std::string> arguments = {};
+  // Extra files or links the row needs besides the common fixtures.
+  std::function<void(const TempDir&)> setup = nullptr;
+  std::string standardInput = {};  // a name in the folder or an absolute path; empty: /dev/null
+  StandardOutput standardOutput = StandardOutput::captured;
+  std::size_t memoryBytes = 256 * kMiB;  // the memory cap of the row
+  std::size_t fileSizeBytes = 0;         // a file-size cap (ulimit -f); 0 for none
+  int exitStatus = 1;
+  std::string message = {};               // on standard error (or output, for trellis)
+  std::vector<std::string> creates = {};  // files the run must add (and the only ones)
+  const char* pending = nullptr;          // the fix this row waits for
+  // A row whose point is the memory cap itself cannot run under the
+  // sanitizers, which need far more address space than any cap.
+  bool needsMemoryCap = false;
+};
+
+void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
+
+void link(const TempDir& dir, const std::string& name, const std::string& target) {
+  fs::create_symlink(target, dir.file(name));
+}
+
+std::string answerLines(const std::vector<std::string>& answers) {
+  std::string text;
+  for (const std::string& a : answers) text += a + "\n";
+  return text;
+}
+
+// Answers for one plot file OUT.PLT: the simplest graph, no preview, no
+// change, no further file.
+std::string onePlotFileAnswers() {
+  std::vector<std::string> answers{"OUT"};
+  for (const std::string& a : testing::simplestGraphAnswers()) answers.push_back(a);
+  answers.insert(answers.end(), {"N", "N", "N"});
+  return answerLines(answers);
+}
+
+// Every row's folder: the default driver as TRELLIS.DRV, a 20-set plot file
+// of 1000 symbols each (BIG.PLT) with its driver BENCH.DRV, a small data
+// file and a driver description naming a font.
+void writeFixtures(const TempDir& dir) {
+  fs::copy_file(std::string(TRELLIS_BINARY_DIR) + "/drivers/LETTER-EGA.DRV",
+                dir.file("TRELLIS.DRV"));
+  dir.write("BENCH.DRV", bench::benchDriverBytes());
+  dir.write("BIG.PLT", bench::benchPlotBytes(bench::benchDevice()));
+  dir.write("SINE.DAT", "0 0\n1 0.84\n2 0.91\n3 0.14\n");
+  dir.write("ANSWERS", onePlotFileAnswers());
+}
+
+// A driver description whose font is `font`.
+std::function<void(const TempDir&)> layoutWithFont(const std::string& font) {
+  return [font](const TempDir& dir) {
+    std::ifstream in(std::string(TRELLIS_SOURCE_DIR) + "/drivers/letter-ega.toml");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t at = text.find("roman = ");
+    text = text.substr(0, at) + "roman = \"" + font + "\"" + text.substr(text.find('\n', at));
+    dir.write("LAYOUT.TOML", text);
+  };
+}
+
+const std::vector<Row>& rows() {
+  static const std::vector<Row> table = {
+      // /dev/zero as each kind of input.
+      {.name = "DriverToolCheckOnDevZero",
+       .program = Program::drv,
+       .arguments = {"check", "/dev/zero"},
+       .message = "trellis-drv: /dev/zero: byte 533: stroke font code 0 outside 32 to 185"},
+      {.name = "DriverToolDumpOnDevZero",
+       .program = Program::drv,
+       .arguments = {"dump", "/dev/zero"},
+       .memoryBytes = 64 * kMiB,
+       .message = "more problems not shown"},
+      {.name = "DriverToolBuildOnDevZero",
+       .program = Program::drv,
+       .arguments = {"build", "/dev/zero", "-o", "NEW.DRV"},
+       .memoryBytes = 64 * kMiB,
+       .message = "trellis-drv: /dev/zero: longer than 1048576 bytes"},
+      {.name = "DriverToolBuildWithDevZeroAsFont",
+       .program = Program::drv,
+       .arguments = {"build", "LAYOUT.TOML", "-o", "NEW.DRV"},
+       .setup = layoutWithFont("/dev/zero"),
+       .memoryBytes = 64 * kMiB,
+       .message = "font.roman: /dev/zero: longer than 1048576 bytes"},
+      {.name = "PlotToolDriverOnDevZero",
+       .program = Program::plot,
+       .arguments = {"-d", "/dev/zero", "BIG.PLT", "-o", "BIG.svg"},
+       .memoryBytes = 64 * kMiB,
+       .message = "trellis-plot: /dev/zero: byte 533: stroke font code 0"},
+      {.name = "PlotToolPlotFileOnDevZero",
+       .program = Program::plot,
+       .arguments = {"-d", "BENCH.DRV", "/dev/zero", "-o", "ZERO.svg"},
+       .memoryBytes = 64 * kMiB,
+       .message = "trellis-plot: /dev/zero: not a plot file for this driver"},
+      {.name = "PlotToolStandardInputOnDevZero",
+       .program = Program::plot,
+       .arguments = {"-d", "BENCH.DRV", "-", "-o", "ZERO.svg"},
+       .standardInput = "/dev/zero",
+       .memoryBytes = 64 * kMiB,
+       .message = "not a plot file for this driver"},
+      {.name = "PlotToolPensOnDevZero",
+       .program = Program::plot,
+       .arguments = {"-d", "BENCH.DRV", "BIG.PLT", "--pens", "/dev/zero", "-o", "BIG.svg"},
+       .memoryBytes = 64 * kMiB,
+       .message = "trellis-plot: /dev/zero: ",
+       .pending = "a bounded read of the pens file"},
+      {.name = "DataToolOnDevZero",
+       .program = Program::data,
+       .arguments = {"Z.DAT"},
+       .setup = [](const TempDir& d) { link(d, "Z.DAT", "/dev/zero"); },
+       .memoryBytes = 64 * kMiB,
+       .message = "trellis-data: Z.DAT: record 1",
+       .pending = "bounded data records"},
+      {.name = "DataToolStandardInputOnDevZero",
+       .program = Program::data,
+       .arguments = {"-"},
+       .standardInput = "/dev/zero",
+       .memoryBytes = 64 * kMiB,
+       .message = "trellis-data: standard input: record 1",
+       .pending = "bounded data records"},
+      {.name = "ProgramDriverFileOnDevZero",
+       .program = Program::trellis,
+       .setup =
+           [](const TempDir& d) {
+             fs::remove(d.file("TRELLIS.DRV"));
+             link(d, "TRELLIS.DRV", "/dev/zero");
+           },
+       .memoryBytes = 64 * kMiB,
+       .message = "TRELLIS.DRV: byte 533: stroke font code 0 outside 32 to 185"},
+      {.name = "ProgramKeyboardOnDevZero",
+       .program = Program::trellis,
+       .standardInput = "/dev/zero",
+       .memoryBytes = 64 * kMiB,
+       .message = "Stop - Program terminated.",
+       .pending = "bounded answer lines"},
+      {.name = "ProgramAnswerFileOnDevZero",
+       .program = Program::trellis,
+       .setup = [](const TempDir& d) { link(d, "TRELLIS.AUT", "/dev/zero"); },
+       .memoryBytes = 64 * kMiB,
+       .message = "Stop - Program terminated.",
+       .pending = "bounded answer lines"},
+
+      // /dev/full, or nothing at all, as standard output.
+      {.name = "DriverToolDumpToDevFull",
+       .program = Program::drv,
+       .arguments = {"dump", "TRELLIS.DRV"},
+       .standardOutput = StandardOutput::devFull,
+       .message = "trellis-drv: write error: No space left on device"},
+      {.name = "DriverToolDumpToClosedOutput",
+       .program = Program::drv,
+       .arguments = {"dump", "TRELLIS.DRV"},
+       .standardOutput = StandardOutput::closed,
+       .message = "trellis-drv: write error: Bad file descriptor"},
+      {.name = "PlotToolPictureToDevFull",
+       .program = Program::plot,
+       .arguments = {"-d", "BENCH.DRV", "BIG.PLT", "-o", "-", "--format", "svg"},
+       .standardOutput = StandardOutput::devFull,
+       .message = "trellis-plot: write error: No space left on device"},
+      {.name = "PlotToolListingToClosedOutput",
+       .program = Program::plot,
+       .arguments = {"-d", "BENCH.DRV", "BIG.PLT", "-o", "-", "--format", "text"},
+       .standardOutput = StandardOutput::closed,
+       .message = "trellis-plot: write error: Bad file descriptor"},
+      {.name = "PlotToolHelpToDevFull",
+       .program = Program::plot,
+       .arguments = {"--help"},
+       .standardOutput = StandardOutput::devFull,
+       .message = "trellis-plot: write error: No space left on device"},
+      {.name = "DataToolToDevFull",
+       .program = Program::data,
+       .arguments = {"SINE.DAT"},
+       .standardOutput = StandardOutput::devFull,
+       .message = "trellis-data: write error: No space left on device"},
+      {.name = "DataToolToClosedOutput",
+       .program = Program::data,
+       .arguments = {"SINE.DAT"},
+       .standardOutput = StandardOutput::closed,
+       .message = "trellis-data: write error: Bad file descriptor"},
+      {.name = "ProgramTranscriptToDevFull",
+       .program = Program::trellis,
+       .standardInput = "ANSWERS",
+       .standardOutput = StandardOutput::devFull,
+       .message = "write error",
+       .creates = {"OUT.PLT"},
+       .pending = "a checked transcript"},
+
+      // Memory and file-size caps.
+      {.name = "PlotToolTwentySetsInTwentyMegabytes",
+       .program = Program::plot,
+       .arguments = {"-d", "BENCH.DRV", "BIG.PLT", "-o", "BIG.svg"},
+       .memoryBytes = 20 * kMiB,
+       .exitStatus = 0,
+       .creates = {"BIG.svg"},
+       .pending = "a plot file decoded as a stream",
+       .needsMemoryCap = true},
+      {.name = "PlotToolPictureLargerThanTheCap",
+       .program = Program::plot,
+       .arguments = {"-d", "BENCH.DRV", "BIG.PLT", "-o", "BIG.png", "--dpi", "600"},
+       .memoryBytes = 48 * kMiB,
+       .message = "out of memory",
+       .needsMemoryCap = true},
+      {.name = "PlotToolFileSizeCapDuringWrite",
+       .program = Program::plot,
+       .arguments = {"-d", "BENCH.DRV", "BIG.PLT", "-o", "BIG.svg"},
+       .fileSizeBytes = 64 * 1024,
+       .message = "trellis-plot: ",
+       .pending = "one atomic file write"},
+      {.name = "DriverToolFileSizeCapDuringWrite",
+       .program = Program::drv,
+       .arguments = {"dump", "TRELLIS.DRV", "-o", "EGA.TOML"},
+       .fileSizeBytes = 1024,
+       .message = "trellis-drv: ",
+       .pending = "one atomic file write"},
+  };
+  return table;
+}
+
+class HostileTable : public ::testing::TestWithParam<Row> {};
+
+// What went wrong in the run, empty when the row holds.
+std::string check(const Row& row, const LimitedRun& run, const FolderSnapshot& before,
+                  const FolderSnapshot& after) {
+  std::string faults;
+  if (run.timedOut) faults += "timed out; ";
+  if (run.signal != 0) faults += "killed by signal " + std::to_string(run.signal) + "; ";
+  if (run.exitStatus != row.exitStatus)
+    faults += "exit " + std::to_string(run.exitStatus) + ", expected " +
+              std::to_string(row.exitStatus) + "; ";
+  const std::string said = run.err + run.out;
+  if (said.find(row.message) == std::string::npos)
+    faults += "no \"" + row.message + "\" in the output; ";
+  if (said.find("bad_alloc") != std::string::npos ||
+      said.find("terminate called") != std::string::npos)
+    faults += "an allocation failure escaped; ";
+  // A bounded reader stays far below the cap; one that merely ran into it
+  // (and perhaps caught the failure) does not.
+  if (!row.needsMemoryCap && !kSanitized && row.memoryBytes != 0 &&
+      run.peakMemoryBytes > row.memoryBytes / 2)
+    faults +=
+        "peak memory " + std::to_string(run.peakMemoryBytes / kMiB) + " MiB, over half the cap; ";
+  for (const auto& [name, entry] : before) {
+    const auto now = after.find(name);
+    if (now == after.end()) {
+      faults += name + " removed; ";
+    } else if (!(now->second == entry)) {
+      faults += name + " changed; ";
+    }
+  }
+  for (const auto& [name, entry] : after) {
+    if (before.count(name) != 0) continue;
+    if (std::find(row.creates.begin(), row.creates.end(), name) == row.creates.end())
+      faults += name + " left behind; ";
+  }
+  for (const std::string& name : row.creates) {
+    if (after.count(name) == 0) faults += name + " not written; ";
+  }
+  return faults;
+}
+
+TEST_P(HostileTable, EndsWithTheStatedStatusAndMessageAndTouchesNothingElse) {
+  const Row& row = GetParam();
+  if (kSanitized && row.needsMemoryCap) GTEST_SKIP() << "memory caps do not fit the sanitizers";
+  const std::string program = programPath(row.program);
+  if (!fs::exists(program)) GTEST_FAIL() << "build " << program << " first";
+
+  const TempDir dir;
+  writeFixtures(dir);
+  if (row.setup) row.setup(dir);
+  const FolderSnapshot before = snapshotFolder(dir.path());
+
+  LimitedRequest request;
+  request.program = program;
+  request.arguments = row.arguments;
+  request.folder = dir.path();
+  request.standardInput = row.standardInput.empty() || row.standardInput.front() == '/'
+                              ? row.standardInput
+                              : dir.file(row.standardInput);
+  request.standardOutput = row.standardOutput;
+  request.limits.memoryBytes = kSanitized ? 0 : row.memoryBytes;
+  request.limits.fileSizeBytes = row.fileSizeBytes;
+  request.limits.time = std::chrono::seconds(kSanitized ? 60 : 15);
+  const LimitedRun run = runLimited(request);
+  const std::string faults = check(row, run, before, snapshotFolder(dir.path()));
+
+  if (row.pending != nullptr) {
+    if (!faults.empty()) GTEST_SKIP() << "waits for " << row.pending << ": " << faults;
+    ADD_FAILURE() << "passes now: drop its pending mark (" << row.pending << ")";
+    return;
+  }
+  EXPECT_EQ(faults, "") << "standard error:\n" << run.err.substr(0, 2000);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllPrograms, HostileTable, ::testing::ValuesIn(rows()),
+                         [](const ::testing::TestParamInfo<Row>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
+}  // namespace trellis::hostile
