@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -69,7 +70,8 @@ struct Row {
   std::size_t memoryBytes = 256 * kMiB;  // the memory cap of the row
   std::size_t fileSizeBytes = 0;         // a file-size cap (ulimit -f); 0 for none
   int exitStatus = 1;
-  std::string message = {};               // on standard error (or output, for trellis)
+  int signal = 0;            // the signal expected to end the run instead (exitStatus then unused)
+  std::string message = {};  // on standard error (or output, for trellis)
   std::vector<std::string> creates = {};  // files the run must add (and the only ones)
   const char* pending = nullptr;          // the fix this row waits for
   // A row whose point is the memory cap itself cannot run under the
@@ -246,7 +248,8 @@ const std::vector<Row>& rows() {
        .creates = {"OUT.PLT"},
        .pending = "a checked transcript"},
 
-      // Memory and file-size caps.
+      // Memory and file-size caps. A write past the file-size cap ends the
+      // run by SIGXFSZ, as it ends any Unix tool, and leaves no temporary.
       {.name = "PlotToolTwentySetsInTwentyMegabytes",
        .program = Program::plot,
        .arguments = {"-d", "BENCH.DRV", "BIG.PLT", "-o", "BIG.svg"},
@@ -265,14 +268,12 @@ const std::vector<Row>& rows() {
        .program = Program::plot,
        .arguments = {"-d", "BENCH.DRV", "BIG.PLT", "-o", "BIG.svg"},
        .fileSizeBytes = 64 * 1024,
-       .message = "trellis-plot: ",
-       .pending = "one atomic file write"},
+       .signal = SIGXFSZ},
       {.name = "DriverToolFileSizeCapDuringWrite",
        .program = Program::drv,
        .arguments = {"dump", "TRELLIS.DRV", "-o", "EGA.TOML"},
        .fileSizeBytes = 1024,
-       .message = "trellis-drv: ",
-       .pending = "one atomic file write"},
+       .signal = SIGXFSZ},
   };
   return table;
 }
@@ -284,8 +285,10 @@ std::string check(const Row& row, const LimitedRun& run, const FolderSnapshot& b
                   const FolderSnapshot& after) {
   std::string faults;
   if (run.timedOut) faults += "timed out; ";
-  if (run.signal != 0) faults += "killed by signal " + std::to_string(run.signal) + "; ";
-  if (run.exitStatus != row.exitStatus)
+  if (run.signal != row.signal)
+    faults +=
+        "signal " + std::to_string(run.signal) + ", expected " + std::to_string(row.signal) + "; ";
+  if (row.signal == 0 && run.exitStatus != row.exitStatus)
     faults += "exit " + std::to_string(run.exitStatus) + ", expected " +
               std::to_string(row.exitStatus) + "; ";
   const std::string said = run.err + run.out;
