@@ -173,15 +173,13 @@ const std::vector<Row>& rows() {
        .arguments = {"Z.DAT"},
        .setup = [](const TempDir& d) { link(d, "Z.DAT", "/dev/zero"); },
        .memoryBytes = 64 * kMiB,
-       .message = "trellis-data: Z.DAT: record 1",
-       .pending = "bounded data records"},
+       .message = "trellis-data: Z.DAT: record 1"},
       {.name = "DataToolStandardInputOnDevZero",
        .program = Program::data,
        .arguments = {"-"},
        .standardInput = "/dev/zero",
        .memoryBytes = 64 * kMiB,
-       .message = "trellis-data: standard input: record 1",
-       .pending = "bounded data records"},
+       .message = "trellis-data: standard input: record 1"},
       {.name = "ProgramDriverFileOnDevZero",
        .program = Program::trellis,
        .setup =
@@ -201,8 +199,7 @@ const std::vector<Row>& rows() {
        .program = Program::trellis,
        .setup = [](const TempDir& d) { link(d, "TRELLIS.AUT", "/dev/zero"); },
        .memoryBytes = 64 * kMiB,
-       .message = "Stop - Program terminated.",
-       .pending = "bounded answer lines"},
+       .message = "Stop - Program terminated."},
 
       // /dev/full, or nothing at all, as standard output.
       {.name = "DriverToolDumpToDevFull",
