@@ -1,12 +1,14 @@
 // The stages of trellis-plot on the benchmark picture (20 sets of 1000
-// symbols): decoding, building the picture, and each cairo format. Built by
-// tools/trellis-plot/CMakeLists.txt because it needs cairo.
+// symbols): decoding, building the picture, the PNG drawn by cairo and the
+// vector writers. Built by tools/trellis-plot/CMakeLists.txt because it
+// needs cairo.
 #include <benchmark/benchmark.h>
 
 #include "bench_plot_data.h"
 #include "output/plot_file_reader.h"
 #include "trellis-plot/cairo_render.h"
 #include "trellis-plot/hpgl_writer.h"
+#include "trellis-plot/page_writer.h"
 #include "trellis-plot/picture.h"
 
 namespace {
@@ -52,11 +54,16 @@ BENCHMARK(BM_BuildPicture)->Unit(benchmark::kMillisecond);
 
 void BM_Render(benchmark::State& state, plot::Format format) {
   const plot::RenderOptions options{150, 0.5};
-  for (auto _ : state) benchmark::DoNotOptimize(plot::renderWithCairo(picture(), format, options));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(format == plot::Format::png
+                                 ? plot::renderWithCairo(picture(), format, options)
+                                 : plot::writeVectorPage(picture(), format, 0.5));
+  }
 }
 BENCHMARK_CAPTURE(BM_Render, png150, plot::Format::png)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Render, svg, plot::Format::svg)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Render, pdf, plot::Format::pdf)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Render, ps, plot::Format::ps)->Unit(benchmark::kMillisecond);
 
 void BM_Hpgl(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(plot::writeHpgl(picture()));

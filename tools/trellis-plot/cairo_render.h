@@ -1,4 +1,5 @@
-// SVG, PDF, PNG and PostScript pictures through cairo.
+// PNG pictures through cairo (the vector formats have writers of their own,
+// page_writer.h). Linked into the PNG module, png_module.h.
 #pragma once
 
 #include <string>
@@ -22,12 +23,12 @@ struct RenderOptions {
 inline constexpr int kMinDpi = 10;
 inline constexpr int kMaxDpi = 600;  // 5100 x 6600 pixels, 135 MB of image
 
-// The bytes of the whole file: an 8.5 x 11 inch page, white, with the
+// The bytes of the whole PNG file: an 8.5 x 11 inch page, white, with the
 // picture's lines stroked in their colours with round caps and joins, one
 // path per pen run (split after about a thousand points). A PNG whose pens
 // are all gray is written as a grayscale image; its pixels do not depend on
-// the threads or bands it was drawn with. REQUIRES: format is svg, pdf, png
-// or ps. Throws std::runtime_error when cairo fails.
+// the threads or bands it was drawn with. REQUIRES: format is png. Throws
+// std::runtime_error when cairo fails.
 [[nodiscard]] std::string renderWithCairo(const Picture& picture, Format format,
                                           const RenderOptions& options);
 

@@ -1,6 +1,9 @@
 #include "trellis-plot/picture.h"
 
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
+#include <utility>
 
 #include "output/segment_clip.h"
 #include "output/stroke_text.h"
@@ -51,15 +54,16 @@ class PictureBuilder {
 
   void useColour(Rgb colour) {
     if (!picture_.runs.empty() && picture_.runs.back().colour == colour) return;
-    picture_.runs.push_back(PenRun{colour, {}, {}});
+    picture_.runs.push_back(PenRun{colour, {}, {}, {}});
     open_ = false;
   }
 
   // REQUIRES: useColour was called before.
   void segment(PagePoint from, PagePoint to) {
-    const PagePoint wantedTo = to;
+    const PagePoint wantedFrom = from, wantedTo = to;
     if (!clipToLimits(from, to)) {
       open_ = false;
+      cut_ = true;
       return;
     }
     PenRun& run = picture_.runs.back();
@@ -71,8 +75,12 @@ class PictureBuilder {
     run.points.push_back(to);
     // A segment cut short ends where the next one does not start.
     open_ = to.x == wantedTo.x && to.y == wantedTo.y;
+    if (!open_ || from.x != wantedFrom.x || from.y != wantedFrom.y) cut_ = true;
     ++picture_.segmentCount;
   }
+
+  // Whether a segment was cut or dropped since the last call.
+  bool takeCut() { return std::exchange(cut_, false); }
 
   // The next segment starts a new polyline even when it would join.
   void breakLine() { open_ = false; }
@@ -80,7 +88,27 @@ class PictureBuilder {
  private:
   Picture& picture_;
   bool open_ = false;
+  bool cut_ = false;
 };
+
+// Polylines of a shape, joined as the builder joins them.
+void appendShapeSegment(GlyphShape& shape, bool& open, PagePoint from, PagePoint to) {
+  const bool joins = open && shape.points.back().x == from.x && shape.points.back().y == from.y;
+  if (!joins) {
+    shape.starts.push_back(shape.points.size());
+    shape.points.push_back(from);
+  }
+  shape.points.push_back(to);
+  open = true;
+}
+
+std::string shapeKey(const PlotRecord& record) {
+  std::string key(1 + sizeof record.size, '\0');
+  key[0] = record.horizontal() ? 'h' : 'v';
+  std::memcpy(key.data() + 1, &record.size, sizeof record.size);
+  key += record.chars;
+  return key;
+}
 
 }  // namespace
 
@@ -90,6 +118,7 @@ Picture buildPicture(const std::vector<PlotRecord>& records, const StrokeFont& f
   PictureBuilder builder(picture);
   PagePoint pen{0.0f, 0.0f};
   std::uint64_t number = 0;
+  std::unordered_map<std::string, std::uint32_t> shapeIndex;
   for (const PlotRecord& record : records) {
     ++number;
     switch (record.kind) {
@@ -104,16 +133,39 @@ Picture buildPicture(const std::vector<PlotRecord>& records, const StrokeFont& f
         pen = to;
         break;
       }
-      case PlotRecordKind::text:
+      case PlotRecordKind::text: {
         builder.useColour(pens.colourOf(number));
         builder.breakLine();
+        builder.takeCut();
+        PenRun& run = picture.runs.back();
+        const std::size_t firstPolyline = run.polylineCount();
+        const std::size_t segmentsBefore = picture.segmentCount;
         forEachStrokeSegment(font, record.x, record.y, record.size, !record.horizontal(),
                              record.chars, [&](float x1, float y1, float x2, float y2) {
                                builder.segment({x1, y1}, {x2, y2});
                              });
         builder.breakLine();
+        if (!builder.takeCut() && picture.segmentCount > segmentsBefore) {
+          std::string key = shapeKey(record);
+          auto [known, added] =
+              shapeIndex.try_emplace(std::move(key), static_cast<std::uint32_t>(shapeIndex.size()));
+          if (added) {
+            GlyphShape& shape = picture.shapes.emplace_back();
+            shape.key = known->first;
+            bool open = false;
+            forEachStrokeSegment(font, 0.0f, 0.0f, record.size, !record.horizontal(), record.chars,
+                                 [&](float x1, float y1, float x2, float y2) {
+                                   appendShapeSegment(shape, open, {x1, y1}, {x2, y2});
+                                 });
+          }
+          run.marks.push_back({firstPolyline,
+                               run.polylineCount() - firstPolyline,
+                               known->second,
+                               {record.x, record.y}});
+        }
         pen = {record.x, record.y};
         break;
+      }
       case PlotRecordKind::end:
         break;
     }

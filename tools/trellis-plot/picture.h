@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "output/plot_file_reader.h"
@@ -16,10 +17,21 @@ namespace trellis::plot {
 inline constexpr float kPageWidth = 8.5f;  // inches
 inline constexpr float kPageHeight = 11.0f;
 
-// Consecutive polylines of one colour. Polyline k holds
-// points[starts[k]] up to (not including) points[starts[k + 1]], or the end.
-struct PenRun {
-  Rgb colour;
+// A text record drawn whole: polylines [firstPolyline, firstPolyline +
+// polylineCount) of its run are shape `shape` of the picture placed with its
+// origin at `at`. Vector writers draw each shape once and place it by
+// reference; a back end that strokes every polyline may pass marks by.
+struct GlyphMark {
+  std::size_t firstPolyline = 0;
+  std::size_t polylineCount = 0;
+  std::uint32_t shape = 0;
+  PagePoint at;
+};
+
+// The strokes of one text (characters, size, direction) drawn at the page
+// origin, as polylines like a run's. `key` tells shapes apart.
+struct GlyphShape {
+  std::string key;
   std::vector<PagePoint> points;
   std::vector<std::size_t> starts;
 
@@ -29,8 +41,24 @@ struct PenRun {
   }
 };
 
+// Consecutive polylines of one colour. Polyline k holds
+// points[starts[k]] up to (not including) points[starts[k + 1]], or the end.
+// Marks are in the order of their polylines.
+struct PenRun {
+  Rgb colour;
+  std::vector<PagePoint> points;
+  std::vector<std::size_t> starts;
+  std::vector<GlyphMark> marks;
+
+  [[nodiscard]] std::size_t polylineCount() const { return starts.size(); }
+  [[nodiscard]] std::size_t polylineEnd(std::size_t k) const {
+    return k + 1 < starts.size() ? starts[k + 1] : points.size();
+  }
+};
+
 struct Picture {
   std::vector<PenRun> runs;
+  std::vector<GlyphShape> shapes;
   std::size_t segmentCount = 0;
 };
 
@@ -39,7 +67,9 @@ struct Picture {
 // stroke font (as the preview does) and leaves the pen at the text's start.
 // Record i of `records` (counted from 1) takes the colour pens gives it.
 // Segments are cut at ten pages beyond the page's edges, so that every
-// point of the picture is at most about 100 inches from the page.
+// point of the picture is at most about 100 inches from the page. A text
+// record none of whose segments is cut gets a mark; equal texts share a
+// shape.
 [[nodiscard]] Picture buildPicture(const std::vector<PlotRecord>& records, const StrokeFont& font,
                                    const PenMap& pens);
 

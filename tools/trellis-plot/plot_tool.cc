@@ -13,8 +13,10 @@
 #include "platform/posix_file_system.h"
 #include "trellis-plot/hpgl_writer.h"
 #include "trellis-plot/output_file.h"
+#include "trellis-plot/page_writer.h"
 #include "trellis-plot/pens.h"
 #include "trellis-plot/picture.h"
+#include "trellis-plot/png_module.h"
 #include "trellis-plot/record_listing.h"
 
 namespace trellis::plot {
@@ -259,9 +261,13 @@ int renderPlotFile(ByteSource& source, const std::string& inputName, const Devic
           if (!picture) picture = buildPicture(decoded.records, device.strokeFont, *pens);
           bytes = writeHpgl(*picture);
           break;
+        case Format::png:
+          if (!picture) picture = buildPicture(decoded.records, device.strokeFont, *pens);
+          bytes = renderPngThroughModule(*picture, options.render);
+          break;
         default:
           if (!picture) picture = buildPicture(decoded.records, device.strokeFont, *pens);
-          bytes = renderWithCairo(*picture, target.format, options.render);
+          bytes = writeVectorPage(*picture, target.format, options.render.lineWidthPoints);
           break;
       }
     } catch (const std::runtime_error& e) {

@@ -123,5 +123,49 @@ TEST(Picture, HugeCoordinatesAreCutFarOffThePage) {
   EXPECT_THAT(lines[1], ::testing::ElementsAre(At(4, -110.0f), At(4, 6), At(5, 6)));
 }
 
+// Text records are marked for writers that place each shape by reference:
+// equal texts share one shape drawn at the origin; a text cut at the
+// limits, or one that draws nothing, has no mark and keeps its polylines.
+TEST(Picture, TextRecordsMarkTheirShapes) {
+  const auto records = recordsOf(plotBytes([](PlotFileWriter& w) {
+    w.writePoint(1, 1, 3);
+    w.writePoint(2, 1, 2);
+    w.writeText(3, 3, 4, 0.3f, 0, "A");
+    w.writeText(4, 3, 4, 0.3f, 0, "A");
+    w.writeText(5, 3, 4, 0.3f, 90, "A");       // upwards: a shape of its own
+    w.writeText(6, 3, 4, 0.3f, 0, "A-");       // two characters: one shape
+    w.writeText(7, 3, 4, 0.3f, 0, " ");        // draws nothing
+    w.writeText(-85.05f, 3, 4, 0.3f, 0, "A");  // its first stroke is cut
+    w.writeEnd();
+  }));
+  const Picture picture = buildPicture(records, fixtureDevice().strokeFont, PenMap{});
+  ASSERT_EQ(picture.runs.size(), 1u);
+  const PenRun& run = picture.runs[0];
+  ASSERT_EQ(run.marks.size(), 4u);
+  ASSERT_EQ(picture.shapes.size(), 3u);
+  const auto lines = polylines(run);
+  // The line, the letters, the two strokes of "A-" and the cut letter.
+  ASSERT_EQ(lines.size(), 7u);
+  struct Expected {
+    std::size_t first, count;
+    std::uint32_t shape;
+    float x;
+  };
+  const Expected expected[] = {{1, 1, 0, 3}, {2, 1, 0, 4}, {3, 1, 1, 5}, {4, 2, 2, 6}};
+  for (std::size_t m = 0; m < 4; ++m) {
+    SCOPED_TRACE(m);
+    EXPECT_EQ(run.marks[m].firstPolyline, expected[m].first);
+    EXPECT_EQ(run.marks[m].polylineCount, expected[m].count);
+    EXPECT_EQ(run.marks[m].shape, expected[m].shape);
+    EXPECT_THAT(run.marks[m].at, At(expected[m].x, 3));
+  }
+  const GlyphShape& caret = picture.shapes[0];
+  ASSERT_EQ(caret.polylineCount(), 1u);
+  EXPECT_THAT(caret.points, ::testing::ElementsAre(At(0, 0), At(off(10), off(30)), At(off(20), 0)));
+  EXPECT_EQ(picture.shapes[2].polylineCount(), 2u);
+  // The cut letter is drawn from its polyline, inside the limit.
+  EXPECT_EQ(lines[6].front().x, -85.0f);
+}
+
 }  // namespace
 }  // namespace trellis::plot

@@ -1,6 +1,7 @@
 #include "tools/trellis_plot/plot_fixtures.h"
 
 #include <cairo.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <random>
 
 #include "support/session_fakes.h"
+#include "trellis-plot/png_module.h"
 
 namespace trellis::plot::testing {
 
@@ -121,3 +123,13 @@ unsigned int DecodedPng::readBytes(void* closure, unsigned char* data, unsigned 
 }
 
 }  // namespace trellis::plot::testing
+
+namespace {
+
+// trellis-plot finds its PNG module beside itself; this program is elsewhere.
+const bool kPngModuleNamed = [] {
+  ::setenv(trellis::plot::kPngModuleVariable, TRELLIS_PLOT_PNG_MODULE_PATH, 0);
+  return true;
+}();
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include "tools/trellis_plot/plot_fixtures.h"
 #include "trellis-plot/cairo_render.h"
 #include "trellis-plot/hpgl_writer.h"
+#include "trellis-plot/page_writer.h"
 
 namespace trellis::plot {
 namespace {
@@ -60,7 +61,7 @@ TEST(CairoRender, PngShowsTheFrameBlackOnWhite) {
   EXPECT_EQ(coarse.height(), 792);
 }
 
-TEST(CairoRender, SvgHasTheLetterPageAndOnePathPerPenRun) {
+TEST(VectorRender, SvgHasTheLetterPageAndOnePathPerPenRun) {
   const auto bytes = testing::plotBytes([](PlotFileWriter& w) {
     w.writePoint(1.5f, 2.5f, 3);
     w.writePoint(7.5f, 2.5f, 2);
@@ -68,30 +69,34 @@ TEST(CairoRender, SvgHasTheLetterPageAndOnePathPerPenRun) {
     w.writePoint(1.5f, 8.5f, 2);
     w.writeEnd();
   });
-  const auto countPaths = [](const std::string& svg) {
+  const auto countOf = [](const std::string& svg, const char* what) {
     std::size_t n = 0;
-    for (std::size_t at = svg.find("<path"); at != std::string::npos;
-         at = svg.find("<path", at + 1)) {
+    for (std::size_t at = svg.find(what); at != std::string::npos; at = svg.find(what, at + 1)) {
       ++n;
     }
     return n;
   };
-  const std::string black = renderWithCairo(pictureOf(bytes), Format::svg, RenderOptions{});
+  // Paths of lines, not those inside the text's symbol.
+  const auto countPaths = [&](const std::string& svg) {
+    return countOf(svg, "<path") - countOf(svg, "<symbol");
+  };
+  const std::string black = writeVectorPage(pictureOf(bytes), Format::svg, 0.5);
   EXPECT_THAT(black, HasSubstr("width=\"612pt\" height=\"792pt\"")) << black.substr(0, 300);
   EXPECT_EQ(countPaths(black), 1u);
 
   PenMap pens;
   pens.add({3, 3, Rgb{0xCC, 0x00, 0x00}});  // the text record
-  const std::string coloured =
-      renderWithCairo(pictureOf(bytes, pens), Format::svg, RenderOptions{});
-  EXPECT_EQ(countPaths(coloured), 3u);  // black, red text, black again
-  EXPECT_THAT(coloured, HasSubstr("rgb(80%,0%,0%)"));
+  const std::string coloured = writeVectorPage(pictureOf(bytes, pens), Format::svg, 0.5);
+  // Black, red text (placed, no path of lines), black again.
+  EXPECT_EQ(countOf(coloured, "<g stroke="), 3u);
+  EXPECT_EQ(countPaths(coloured), 2u);
+  EXPECT_THAT(coloured, HasSubstr("<g stroke=\"#cc0000\">"));
 }
 
-TEST(CairoRender, VectorFormatsStartWithTheirSignatures) {
+TEST(VectorRender, VectorFormatsStartWithTheirSignatures) {
   const Picture picture = pictureOf(testing::framePlot());
-  EXPECT_EQ(renderWithCairo(picture, Format::pdf, RenderOptions{}).substr(0, 5), "%PDF-");
-  const std::string ps = renderWithCairo(picture, Format::ps, RenderOptions{});
+  EXPECT_EQ(writeVectorPage(picture, Format::pdf, 0.5).substr(0, 5), "%PDF-");
+  const std::string ps = writeVectorPage(picture, Format::ps, 0.5);
   EXPECT_EQ(ps.substr(0, 4), "%!PS");
   EXPECT_THAT(ps, HasSubstr("%%BoundingBox: 0 0 612 792"));
 }

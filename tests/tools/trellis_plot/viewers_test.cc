@@ -1,0 +1,267 @@
+// The SVG, PDF and PostScript files of trellis-plot opened with the programs
+// people open them with (librsvg, Chromium, poppler, qpdf, Ghostscript),
+// rasterised at the size of the PNG of the same plot file and compared with
+// it pixel by pixel: every example session and the benchmark picture.
+//
+// Renderers smooth edges differently, so pixels are compared as ink (darker
+// than mid-gray) or paper: an ink pixel of one picture must have ink within
+// kReach pixels in the other. At most kMissTolerance (half a percent) of
+// either picture's ink may lack it; a frame, label or symbol out of place
+// by two pixels misses far more than that (see the shifted page below).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "../../../bench/bench_plot_data.h"
+#include "../../examples/example_run.h"
+#include "output/plot_file_reader.h"
+#include "support/session_e2e.h"
+#include "tools/trellis_plot/plot_fixtures.h"
+#include "trellis-plot/cairo_render.h"
+#include "trellis-plot/page_writer.h"
+
+namespace trellis::plot {
+namespace {
+
+using trellis::testing::quoted;
+using trellis::testing::runShell;
+using trellis::testing::ShellRun;
+using trellis::testing::TempDir;
+
+constexpr int kReach = 1;
+constexpr double kMissTolerance = 0.005;
+constexpr int kDpi = 150;
+constexpr int kWidth = 1275, kHeight = 1650;  // 8.5 x 11 in at 150 dpi
+
+struct Ink {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> ink;  // 1 where the pixel is darker than mid-gray
+  long count = 0;
+  [[nodiscard]] bool at(int x, int y) const {
+    return x >= 0 && y >= 0 && x < width && y < height && ink[y * width + x] != 0;
+  }
+};
+
+Ink inkOf(const std::string& pngPath) {
+  Ink result;
+  const testing::DecodedPng png(trellis::testing::readText(pngPath));
+  if (!png.ok()) return result;
+  result.width = png.width();
+  result.height = png.height();
+  result.ink.resize(static_cast<std::size_t>(result.width) * result.height);
+  for (int y = 0; y < result.height; ++y) {
+    for (int x = 0; x < result.width; ++x) {
+      const std::uint32_t p = png.pixel(x, y);
+      const int luminance =
+          (299 * ((p >> 16) & 0xFF) + 587 * ((p >> 8) & 0xFF) + 114 * (p & 0xFF)) / 1000;
+      if (luminance < 128) {
+        result.ink[y * result.width + x] = 1;
+        ++result.count;
+      }
+    }
+  }
+  return result;
+}
+
+// How many ink pixels of `a` have no ink of `b` within kReach pixels.
+long missing(const Ink& a, const Ink& b) {
+  long misses = 0;
+  for (int y = 0; y < a.height; ++y) {
+    for (int x = 0; x < a.width; ++x) {
+      if (!a.at(x, y)) continue;
+      bool near = false;
+      for (int dy = -kReach; dy <= kReach && !near; ++dy) {
+        for (int dx = -kReach; dx <= kReach && !near; ++dx) near = b.at(x + dx, y + dy);
+      }
+      if (!near) ++misses;
+    }
+  }
+  return misses;
+}
+
+bool have(const char* program) {
+  return runShell(".", std::string("command -v ") + program).exitStatus == 0;
+}
+
+struct Viewer {
+  const char* name;
+  const char* program;  // must be installed, else the row is skipped
+  const char* extension;
+  // The command rasterising IN to OUT at kDpi; %1 and %2 are replaced.
+  std::string command;
+};
+
+std::vector<Viewer> viewers(const std::string& profile) {
+  const std::string size = std::to_string(kWidth) + "," + std::to_string(kHeight);
+  return {
+      {"librsvg", "rsvg-convert", ".svg",
+       "rsvg-convert -w " + std::to_string(kWidth) + " -h " + std::to_string(kHeight) +
+           " -b white -o %2 %1"},
+      // A page of 612 x 792 points is 816 x 1056 CSS pixels; the scale
+      // factor takes them to kDpi.
+      {"Chromium", "chromium", ".svg",
+       std::string("chromium --headless ") + (::geteuid() == 0 ? "--no-sandbox " : "") +
+           "--disable-gpu --hide-scrollbars --user-data-dir=" + quoted(profile) +
+           " --force-device-scale-factor=" + std::to_string(kDpi / 96.0) +
+           " --window-size=816,1056 --screenshot=%2 file://%1 >/dev/null 2>&1"},
+      {"poppler", "pdftoppm", ".pdf",
+       "pdftoppm -r " + std::to_string(kDpi) + " -png -singlefile %1 %2.stem && mv %2.stem.png %2"},
+      {"Ghostscript", "gs", ".ps",
+       "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -dGraphicsAlphaBits=4 -r" +
+           std::to_string(kDpi) + " -sOutputFile=%2 %1"},
+  };
+  (void)size;
+}
+
+std::string replaced(std::string command, const std::string& in, const std::string& out) {
+  for (std::size_t at; (at = command.find("%1")) != std::string::npos;)
+    command.replace(at, 2, quoted(in));
+  for (std::size_t at; (at = command.find("%2")) != std::string::npos;)
+    command.replace(at, 2, quoted(out));
+  return command;
+}
+
+// Renders plot file `plot` in `folder` (driver TRELLIS.DRV) to PNG, SVG,
+// PDF and PS, checks the files with xmllint and qpdf, and compares every
+// viewer's picture with the PNG.
+void expectViewersAgree(const std::string& folder, const std::string& plot) {
+  const std::string stem = folder + "/" + plot.substr(0, plot.size() - 4);
+  const ShellRun render =
+      runShell(folder, std::string(TRELLIS_PLOT_BINARY) + " " + quoted(plot) +
+                           " -d TRELLIS.DRV --dpi " + std::to_string(kDpi) + " -o " +
+                           quoted(stem + ".png") + " -o " + quoted(stem + ".svg") + " -o " +
+                           quoted(stem + ".pdf") + " -o " + quoted(stem + ".ps"));
+  ASSERT_EQ(render.exitStatus, 0) << render.output;
+
+  if (have("xmllint")) {
+    const ShellRun xml = runShell(folder, "xmllint --noout " + quoted(stem + ".svg"));
+    EXPECT_EQ(xml.exitStatus, 0) << xml.output;
+  }
+  if (have("qpdf")) {
+    const ShellRun check = runShell(folder, "qpdf --check " + quoted(stem + ".pdf"));
+    EXPECT_EQ(check.exitStatus, 0) << check.output;
+  }
+
+  const Ink reference = inkOf(stem + ".png");
+  ASSERT_EQ(reference.width, kWidth);
+  ASSERT_EQ(reference.height, kHeight);
+  ASSERT_GT(reference.count, 1000) << "the PNG shows next to nothing";
+  const TempDir profile;
+  for (const Viewer& viewer : viewers(profile.path())) {
+    SCOPED_TRACE(viewer.name);
+    if (!have(viewer.program)) {
+      std::printf("[ SKIPPED  ] %s is not installed: %s not compared\n", viewer.program,
+                  viewer.extension);
+      continue;
+    }
+    const std::string out = stem + "-" + viewer.name + ".png";
+    const ShellRun run = runShell(folder, replaced(viewer.command, stem + viewer.extension, out));
+    ASSERT_EQ(run.exitStatus, 0) << run.output;
+    const Ink seen = inkOf(out);
+    ASSERT_EQ(seen.width, kWidth);
+    ASSERT_EQ(seen.height, kHeight);
+    const long lost = missing(reference, seen), extra = missing(seen, reference);
+    EXPECT_LE(lost, kMissTolerance * reference.count)
+        << lost << " of " << reference.count << " ink pixels of the PNG have no ink near them";
+    EXPECT_LE(extra, kMissTolerance * seen.count)
+        << extra << " of " << seen.count << " ink pixels have none near them in the PNG";
+  }
+}
+
+struct Example {
+  const char* folder;
+  std::vector<std::string> plotFiles;
+};
+
+// Names the example in failure messages instead of dumping its bytes.
+void PrintTo(const Example& example, std::ostream* out) { *out << example.folder; }
+
+class ViewersAgree : public ::testing::TestWithParam<Example> {};
+
+TEST_P(ViewersAgree, OnEveryExamplePlotFile) {
+  const Example& example = GetParam();
+  const TempDir folder;
+  trellis::testing::copyFolderFiles(
+      trellis::testing::sourcePath(std::string("examples/") + example.folder), folder.path());
+  std::filesystem::copy_file(trellis::testing::defaultDriverPath(), folder.file("TRELLIS.DRV"));
+  const trellis::testing::ProgramRun run = trellis::testing::runTrellisProgram(folder);
+  ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
+  for (const std::string& plot : example.plotFiles) {
+    SCOPED_TRACE(plot);
+    expectViewersAgree(folder.path(), plot);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, ViewersAgree,
+                         ::testing::Values(Example{"all-log", {"GRAIN11.PLT", "PIPE12.PLT"}},
+                                           Example{"bode", {"BODE.PLT"}},
+                                           Example{"calibration", {"CALIB.PLT"}},
+                                           Example{"demo", {"DEMO.PLT"}},
+                                           Example{"dual-axis", {"WEATHER.PLT", "FILTER.PLT"}},
+                                           Example{"log-x", {"FILTER9.PLT", "PUMP10.PLT"}},
+                                           Example{"reversed", {"BOREHOLE.PLT", "COOLING.PLT"}},
+                                           Example{"semilog", {"DISCHRG.PLT", "SETTLE.PLT"}},
+                                           Example{"thousand-pairs", {"SIGNAL.PLT"}}),
+                         [](const ::testing::TestParamInfo<Example>& info) {
+                           std::string name;
+                           for (const char* c = info.param.folder; *c != '\0'; ++c)
+                             name += *c == '-' ? '_' : *c;
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace trellis::plot
+
+namespace trellis::plot {
+namespace {
+
+// The comparison itself: the same frame two pixels off is caught.
+TEST(ViewersAgree, ComparisonSeesAPictureTwoPixelsOff) {
+  if (!have("rsvg-convert")) GTEST_SKIP() << "rsvg-convert is not installed";
+  const TempDir folder;
+  MemoryByteSource source(testing::framePlot());
+  const DecodedPlotFile decoded = decodePlotFile(source, PlotRecordCodes{3, 2, 4});
+  const Picture picture = buildPicture(decoded.records, testing::fixtureDevice().strokeFont, {});
+  folder.write("frame.png", renderWithCairo(picture, Format::png, RenderOptions{kDpi, 0.5}));
+  for (const double offset : {0.0, 2.0 / kDpi}) {
+    SCOPED_TRACE(offset);
+    const std::unique_ptr<PageWriter> svg = makePageWriter(Format::svg, 0.5);
+    svg->beginDocument();
+    svg->beginPage(PageSetup{});
+    svg->draw(picture, PageTransform{1.0, offset, 0.0});
+    svg->endPage();
+    folder.write("frame.svg", svg->endDocument());
+    const std::string command = viewers(folder.path())[0].command;
+    const ShellRun run = runShell(
+        folder.path(), replaced(command, folder.file("frame.svg"), folder.file("svg.png")));
+    ASSERT_EQ(run.exitStatus, 0) << run.output;
+    const Ink png = inkOf(folder.file("frame.png")), svgInk = inkOf(folder.file("svg.png"));
+    ASSERT_GT(png.count, 1000);
+    const long lost = missing(png, svgInk);
+    if (offset == 0.0) {
+      EXPECT_LE(lost, kMissTolerance * png.count);
+    } else {
+      EXPECT_GT(lost, kMissTolerance * png.count) << "a shifted frame went unseen";
+    }
+  }
+}
+
+// The benchmark's picture: 20 sets of 1000 symbols, eleven kinds of glyph.
+TEST(ViewersAgree, OnTheBenchmarkPicture) {
+  const TempDir folder;
+  using namespace trellis::bench;
+  const auto driver = benchDriverBytes();
+  const auto plot = benchPlotBytes(benchDevice());
+  folder.write("TRELLIS.DRV", std::string(driver.begin(), driver.end()));
+  folder.write("BENCH.PLT", std::string(plot.begin(), plot.end()));
+  expectViewersAgree(folder.path(), "BENCH.PLT");
+}
+
+}  // namespace
+}  // namespace trellis::plot
