@@ -253,7 +253,6 @@ const std::vector<Row>& rows() {
        .memoryBytes = 20 * kMiB,
        .exitStatus = 0,
        .creates = {"BIG.svg"},
-       .pending = "a plot file decoded as a stream",
        .needsMemoryCap = true},
       {.name = "PlotToolPictureLargerThanTheCap",
        .program = Program::plot,
