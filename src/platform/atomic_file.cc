@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <random>
@@ -155,8 +156,14 @@ bool procFdUsable() {
 
 }  // namespace
 
-AtomicFile::AtomicFile(std::string path, int fd, std::string temporary, int slot)
-    : path_(std::move(path)), fd_(fd), temporary_(std::move(temporary)), slot_(slot) {
+AtomicFile::AtomicFile(std::string path, std::string target, int fd, std::string temporary,
+                       int slot, bool direct)
+    : path_(std::move(path)),
+      target_(std::move(target)),
+      fd_(fd),
+      temporary_(std::move(temporary)),
+      slot_(slot),
+      direct_(direct) {
   buffer_.reserve(kBufferSize);
 }
 
@@ -166,11 +173,31 @@ std::unique_ptr<AtomicFile> AtomicFile::open(const std::string& path, std::strin
     error = "cannot create a file without a name";
     return nullptr;
   }
-  const Place place = placeOf(path);
+  // A symbolic link stays: the file it points to is replaced. A device, a
+  // pipe or a socket is written to as it is; it cannot be replaced.
+  std::string target = path;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+      target = real;
+      std::free(real);
+    }
+  }
+  if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+      error = reason("cannot open", path, errno);
+      return nullptr;
+    }
+    return std::unique_ptr<AtomicFile>(new AtomicFile(path, target, fd, "", -1, true));
+  }
+  const Place place = placeOf(target);
 #ifdef O_TMPFILE
   if (kind == AtomicTemporary::best && procFdUsable()) {
     const int fd = ::open(place.folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd >= 0) return std::unique_ptr<AtomicFile>(new AtomicFile(path, fd, "", -1));
+    if (fd >= 0) {
+      return std::unique_ptr<AtomicFile>(new AtomicFile(path, target, fd, "", -1, false));
+    }
   }
 #endif
   std::string name = place.prefix + "XXXXXX";
@@ -186,7 +213,8 @@ std::unique_ptr<AtomicFile> AtomicFile::open(const std::string& path, std::strin
     error = reason("cannot create", path, errno);
     return nullptr;
   }
-  return std::unique_ptr<AtomicFile>(new AtomicFile(path, fd, std::move(name), slot));
+  return std::unique_ptr<AtomicFile>(
+      new AtomicFile(path, std::move(target), fd, std::move(name), slot, false));
 }
 
 AtomicFile::~AtomicFile() {
@@ -235,6 +263,15 @@ bool AtomicFile::fail(const std::string& what) {
 
 bool AtomicFile::commit() {
   if (done_) return committed_;
+  if (direct_) {
+    const bool flushed = !failed_ && flush();
+    const bool closed = ::close(fd_) == 0;
+    fd_ = -1;
+    if (flushed && !closed) fail("cannot write");
+    committed_ = flushed && closed;
+    release();
+    return committed_;
+  }
   if (failed_ || !flush() || ::fsync(fd_) != 0) {
     if (!failed_) fail("cannot write");
     abandon();
@@ -245,7 +282,7 @@ bool AtomicFile::commit() {
     // free; otherwise it is linked under a fresh name beside it and renamed
     // over the old file.
     const std::string self = "/proc/self/fd/" + std::to_string(fd_);
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
       committed_ = true;
       release();
       return true;
@@ -256,7 +293,7 @@ bool AtomicFile::commit() {
       return false;
     }
     std::random_device random;
-    const std::string prefix = placeOf(path_).prefix;
+    const std::string prefix = placeOf(target_).prefix;
     for (int attempt = 0; attempt < 100 && temporary_.empty(); ++attempt) {
       static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
       std::string name = prefix;
@@ -280,7 +317,7 @@ bool AtomicFile::commit() {
     abandon();
     return false;
   }
-  if (::rename(temporary_.c_str(), path_.c_str()) != 0) {
+  if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
     fail("cannot replace");
     abandon();
     return false;

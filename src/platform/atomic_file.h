@@ -4,7 +4,9 @@
 // disk and puts it in place under the final name in one step; until then a
 // reader sees the old file, or none. A named temporary is removed by
 // abandon(), by the destructor and by SIGINT, SIGTERM, SIGHUP or SIGXFSZ,
-// so none is left behind by a signal.
+// so none is left behind by a signal. A symbolic link keeps pointing where
+// it did, at the new file; a device, a pipe or a socket under the name is
+// written to directly, since it cannot be replaced.
 #pragma once
 
 #include <cstddef>
@@ -53,19 +55,24 @@ class AtomicFile final : public ByteSink {
   [[nodiscard]] const std::string& error() const { return error_; }
   [[nodiscard]] const std::string& path() const { return path_; }
   // True when the temporary has no name (O_TMPFILE), for the tests.
-  [[nodiscard]] bool unnamed() const { return slot_ < 0 && fd_ >= 0 && temporary_.empty(); }
+  [[nodiscard]] bool unnamed() const {
+    return !direct_ && slot_ < 0 && fd_ >= 0 && temporary_.empty();
+  }
 
  private:
-  AtomicFile(std::string path, int fd, std::string temporary, int slot);
+  AtomicFile(std::string path, std::string target, int fd, std::string temporary, int slot,
+             bool direct);
   bool flush();
   bool writeAll(const std::uint8_t* bytes, std::size_t size);
   bool fail(const std::string& what);
   void release();
 
-  std::string path_;
+  std::string path_;    // as given, for the messages
+  std::string target_;  // the file replaced: the path, or where its link points
   int fd_ = -1;
   std::string temporary_;  // empty for an unnamed temporary
   int slot_ = -1;          // the temporary's place in the signal handler's list
+  bool direct_ = false;    // a device, pipe or socket, written to as it stands
   std::vector<std::uint8_t> buffer_;
   std::string error_;
   bool failed_ = false;

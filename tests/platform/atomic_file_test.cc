@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,23 @@ TEST(AtomicFile, AFileThatCannotBeMadeSaysWhy) {
   EXPECT_EQ(entries(dir), std::vector<std::string>{"TAKEN"});
 }
 
+TEST(AtomicFile, ASymbolicLinkKeepsPointingAtTheNewFile) {
+  for (const AtomicTemporary kind : kKinds) {
+    SCOPED_TRACE(kindName(kind));
+    TempDir dir;
+    dir.write("REAL.SVG", "old");
+    std::filesystem::create_symlink("REAL.SVG", dir.file("LINK.SVG"));
+    std::string error;
+    auto file = AtomicFile::open(dir.file("LINK.SVG"), error, kind);
+    ASSERT_NE(file, nullptr) << error;
+    ASSERT_TRUE(file->write(std::string_view("new")));
+    ASSERT_TRUE(file->commit()) << file->error();
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("LINK.SVG")));
+    EXPECT_EQ(text(dir.read("REAL.SVG")), "new");
+    EXPECT_EQ(entries(dir), (std::vector<std::string>{"LINK.SVG", "REAL.SVG"}));
+  }
+}
+
 // Runs `body` in a child process; returns its wait status.
 template <typename Body>
 int inChild(Body body) {
@@ -209,6 +227,37 @@ TEST(AtomicFile, AFileGrowingPastTheSizeLimitLeavesNothing) {
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_TRUE(entries(dir).empty());
+}
+
+TEST(AtomicFile, APipeUnderTheNameIsWrittenToNotReplaced) {
+  for (const char* name : {"PIPE", "LINK"}) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("PIPE").c_str(), 0600), 0);
+    std::filesystem::create_symlink("PIPE", dir.file("LINK"));
+    // The reader copies what comes through the pipe.
+    const pid_t reader = ::fork();
+    if (reader == 0) {
+      ::alarm(10);  // no writer ever comes when the pipe was replaced
+      {
+        std::ifstream in(dir.file("PIPE"), std::ios::binary);
+        std::ofstream out(dir.file("COPY"), std::ios::binary);
+        out << in.rdbuf();
+      }
+      ::_exit(0);
+    }
+    std::string error;
+    auto file = AtomicFile::open(dir.file(name), error);
+    ASSERT_NE(file, nullptr) << error;
+    EXPECT_FALSE(file->unnamed());
+    ASSERT_TRUE(file->write(std::string_view("through the pipe")));
+    EXPECT_TRUE(file->commit()) << file->error();
+    int status = 0;
+    ::waitpid(reader, &status, 0);
+    EXPECT_EQ(text(dir.read("COPY")), "through the pipe");
+    EXPECT_TRUE(std::filesystem::is_fifo(dir.file("PIPE")));
+    EXPECT_EQ(entries(dir), (std::vector<std::string>{"COPY", "LINK", "PIPE"}));
+  }
 }
 
 int gHandlerExit = 0;
