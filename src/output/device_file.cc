@@ -284,8 +284,7 @@ DeviceFileDecoded decodeDeviceFile(std::span<const std::uint8_t> bytes) {
 
 std::vector<std::uint8_t> encodeDeviceFile(const DeviceFileImage& image) {
   std::vector<std::uint8_t> out;
-  out.reserve(kDeviceFixedPartSize + (kFontEntryHeaderSize + kStrokePointSize * kMaxStrokePoints) *
-                                         (kLastFontCode - kFirstFontCode + 1));
+  out.reserve(kDeviceFileMaxSize);
   const auto description = image.profile.description.view();
   out.insert(out.end(), description.begin(), description.end());
   out.insert(out.end(), image.reservedText.begin(), image.reservedText.end());

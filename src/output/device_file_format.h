@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "session/records.h"
+
 namespace trellis {
 
 // Group 1: the description, five reserved bytes, one reserved value.
@@ -21,5 +23,11 @@ inline constexpr std::size_t kDeviceReservedValueCount = 18;
 // A stroke font entry: the code, the point count, then 3 bytes a point.
 inline constexpr std::size_t kFontEntryHeaderSize = 2;
 inline constexpr std::size_t kStrokePointSize = 3;
+
+// The largest file: the fixed part, then an entry of the most points for
+// every code 32 to 185.
+inline constexpr std::size_t kDeviceFileMaxSize =
+    kDeviceFixedPartSize + (kLastFontCode - kFirstFontCode + 1) *
+                               (kFontEntryHeaderSize + kStrokePointSize * kMaxStrokePoints);
 
 }  // namespace trellis

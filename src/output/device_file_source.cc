@@ -27,7 +27,8 @@ DeviceFileDecoded readDeviceFile(ByteSource& source) {
     // The decoder saw the cut as the end of the file; say what really happened.
     std::erase_if(decoded.errors,
                   [](const DeviceFileProblem& p) { return p.message.starts_with("file ends"); });
-    decoded.errors.push_back({kDeviceFileMaxSize, "no stroke font entry for code 185 within " +
+    decoded.errors.push_back({kDeviceFileMaxSize, "no stroke font entry for code " +
+                                                      std::to_string(kLastFontCode) + " within " +
                                                       std::to_string(kDeviceFileMaxSize) +
                                                       " bytes, the most a driver file holds"});
   }

@@ -11,9 +11,6 @@
 
 namespace trellis {
 
-// The fixed part, then one entry of 52 points for each code 32 to 185.
-inline constexpr std::size_t kDeviceFileMaxSize = kDeviceFixedPartSize + 154 * (2 + 3 * 52);
-
 // At most this many problems are kept; the last then counts the rest.
 inline constexpr std::size_t kMaxDeviceFileProblems = 20;
 

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "output/coding.h"
 #include "output/device_file.h"
 #include "output/device_file_source.h"
 #include "output/plot_file_reader.h"
@@ -64,17 +65,15 @@ class PeekedSource final : public ByteSource {
   // The first record's code field, when the file holds a whole record.
   [[nodiscard]] std::optional<std::uint32_t> firstCode() const {
     if (headSize_ < kPointRecordSize) return std::nullopt;
-    return static_cast<std::uint32_t>(head_[8]) | static_cast<std::uint32_t>(head_[9]) << 8 |
-           static_cast<std::uint32_t>(head_[10]) << 16 |
-           static_cast<std::uint32_t>(head_[11]) << 24;
+    return coding::get32(head_.data() + offsetOf(PlotWord::code));
   }
   // Whether the first record is the end record (x 1.0, y 1.0, code 0): the
   // file of a plot that drew nothing.
   [[nodiscard]] bool startsWithEndRecord() const {
-    static constexpr std::uint8_t kEnd[kPointRecordSize] = {0,    0,    0x80, 0x3f, 0, 0,
-                                                            0x80, 0x3f, 0,    0,    0, 0};
     return headSize_ >= kPointRecordSize &&
-           std::equal(kEnd, kEnd + kPointRecordSize, head_.begin());
+           coding::getReal(head_.data() + offsetOf(PlotWord::x)) == kEndRecordX &&
+           coding::getReal(head_.data() + offsetOf(PlotWord::y)) == kEndRecordY &&
+           coding::get32(head_.data() + offsetOf(PlotWord::code)) == kEndRecordCode;
   }
 
  private:
