@@ -16,6 +16,13 @@
 
 namespace trellis {
 
+// The longest text the program draws: a title or legend field. A text
+// record with more characters keeps this many; the rest are skipped
+// unread, so that a damaged or hostile file cannot multiply its size.
+inline constexpr std::size_t kLongestText = 127;
+// Bytes after the end record are counted up to this many and not decoded.
+inline constexpr std::uint64_t kBytesCountedAfterEnd = 1 << 20;
+
 // The three codes of the driver, compared with the code field of each record.
 struct PlotRecordCodes {
   std::uint32_t move = 0;
@@ -45,11 +52,13 @@ struct PlotRecord {
   // Text records only.
   float size = 0.0f;
   std::uint32_t direction = 0;  // the 4 bytes as stored: 0 is horizontal, anything else vertical
-  std::string chars;            // the n character codes, one byte each
+  std::string chars;            // the character codes, one byte each, at most kLongestText
+  std::uint64_t count = 0;      // n as stored (0 when the record was built by hand: chars.size())
 
   [[nodiscard]] bool horizontal() const { return direction == 0; }
-  [[nodiscard]] std::size_t byteLength() const {
-    return kind == PlotRecordKind::text ? kTextHeaderSize + chars.size() : kPointRecordSize;
+  [[nodiscard]] std::uint64_t storedCount() const { return count > 0 ? count : chars.size(); }
+  [[nodiscard]] std::uint64_t byteLength() const {
+    return kind == PlotRecordKind::text ? kTextHeaderSize + storedCount() : kPointRecordSize;
   }
 };
 
@@ -63,24 +72,40 @@ class PlotFileReader {
   // The source must outlive the reader.
   PlotFileReader(ByteSource& source, PlotRecordCodes codes) : source_(source), codes_(codes) {}
 
-  // The next record, or nullopt when there are no more: the bytes ran out,
-  // the end record was read (it is returned first), or a record could not be
-  // decoded, in which case error() says why and where.
+  // Reads the next record into `record`, reusing its storage, so that a
+  // loop over a whole file allocates nothing after its first text record.
+  // False when there are no more: the bytes ran out (also inside a record:
+  // see cut()), the end record was read (it is returned first), or a record
+  // could not be decoded, in which case error() says why and where.
+  [[nodiscard]] bool next(PlotRecord& record);
   [[nodiscard]] std::optional<PlotRecord> next();
 
   [[nodiscard]] const std::optional<PlotFileProblem>& error() const { return error_; }
   [[nodiscard]] bool endSeen() const { return endSeen_; }
-  // After the end record: how many bytes follow it (they are not decoded).
+  // The file ended inside a record (a disk that filled up): the records
+  // before it are sound.
+  [[nodiscard]] bool cut() const { return cut_.has_value(); }
+  // After the end record: how many bytes follow it (they are not decoded),
+  // counted up to kBytesCountedAfterEnd + 1.
   [[nodiscard]] std::uint64_t bytesAfterEnd();
   // Offset of the next byte to be decoded.
   [[nodiscard]] std::uint64_t offset() const { return consumed_; }
+  // Records returned so far.
+  [[nodiscard]] std::uint64_t recordCount() const { return records_; }
+  // Once next() has returned false without an error: what makes the file
+  // less than whole, in file order (no end record, a cut inside a record,
+  // bytes after the end record, text records cut to kLongestText).
+  [[nodiscard]] std::vector<PlotFileProblem> warnings();
 
  private:
   // Makes at least `count` bytes available from the read position when the
   // source has them; returns how many are available (at most `count`).
   std::size_t fill(std::size_t count);
   [[nodiscard]] std::uint32_t word(std::size_t at) const;
-  std::nullopt_t fail(std::uint64_t offset, std::string message);
+  bool fail(std::uint64_t offset, std::string message);
+  bool cutShort(std::uint64_t offset, std::uint64_t have, std::uint64_t need);
+  // Passes over `count` bytes without keeping them; how many there were.
+  std::uint64_t skip(std::uint64_t count);
   [[nodiscard]] bool isEndRecord(float x, float y, std::uint32_t code, bool lastInFile) const;
 
   ByteSource& source_;
@@ -90,16 +115,25 @@ class PlotFileReader {
   std::uint64_t consumed_ = 0;  // file offset of buffer_[position_]
   bool sourceDone_ = false;
   bool endSeen_ = false;
+  std::uint64_t records_ = 0;
   std::optional<PlotFileProblem> error_;
+  struct Cut {
+    std::uint64_t offset, have, need;
+  };
+  std::optional<Cut> cut_;
+  std::uint64_t longTexts_ = 0;  // text records cut to kLongestText
+  std::uint64_t firstLongText_ = 0, firstLongCount_ = 0;
 };
 
 struct DecodedPlotFile {
   std::vector<PlotRecord> records;  // in file order, the end record included
   bool ended = false;               // the end record was read
+  bool cut = false;                 // the file ends inside a record
   // Decoding stopped here; the records before it are sound.
   std::optional<PlotFileProblem> error;
   // The file decoded but is not whole: no end record (a run cut short by a
-  // fatal stop), or bytes after the end record.
+  // fatal stop or a full disk), bytes after the end record, or text records
+  // longer than the program writes.
   std::vector<PlotFileProblem> warnings;
 };
 

@@ -56,8 +56,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
       (!decoded.records.empty() && decoded.records.back().kind == PlotRecordKind::end)) {
     fuzz::propertyFailed("ended disagrees with the last record");
   }
-  if (!decoded.error && !decoded.ended && at != file.size()) {
+  if (!decoded.error && !decoded.ended && !decoded.cut && at != file.size()) {
     fuzz::propertyFailed("bytes left undecoded without an error");
+  }
+  if (decoded.cut && at >= file.size()) {
+    fuzz::propertyFailed("a cut reported where the records fill the file");
+  }
+  for (const PlotRecord& record : decoded.records) {
+    if (record.chars.size() > kLongestText) fuzz::propertyFailed("a text kept past kLongestText");
   }
   if (!decoded.ended && decoded.warnings.empty() && !decoded.error) {
     fuzz::propertyFailed("a file without its end record passed without a warning");

@@ -178,21 +178,12 @@ TEST(PlotFileReader, ReportsDamageWithTheOffsetOfTheRecord) {
   const float inf = std::numeric_limits<float>::infinity();
   const Bytes move = pointRecord(1, 2, kCodes.move);
   const BadFile cases[] = {
-      {"five stray bytes", {1, 2, 3, 4, 5}, 0, 0, "truncated record: 5 of 12 bytes"},
-      {"record cut after a good one", cat({move, Bytes(11, 0)}), 1, 12,
-       "truncated record: 11 of 12 bytes"},
-      {"text header cut", cat({move, prefix(textHeader(1, 1, 0.1f, 0, 3), 20)}), 1, 12,
-       "truncated text record: 20 of 24 bytes"},
       {"unknown code", cat({move, pointRecord(1, 1, 7), kEnd}), 1, 12,
        "unknown record code 7 (move 3, draw 2, text 4)"},
       {"text count zero", cat({textHeader(1, 1, 0.1f, 0, 0), kEnd}), 0, 0,
        "text record: count 0 is below 1"},
       {"text count negative", cat({move, textHeader(1, 1, 0.1f, 0, -3), {'a', 'b', 'c'}}), 1, 12,
        "text record: count -3 is below 1"},
-      {"text count past the end", cat({textHeader(1, 1, 0.1f, 0, 40), {'a', 'b'}}), 0, 0,
-       "text record: count 40 runs past the end of the file (2 bytes left)"},
-      {"huge text count", cat({textHeader(1, 1, 0.1f, 0, 0x7FFFFFFF), kEnd}), 0, 0,
-       "text record: count 2147483647 runs past the end of the file (12 bytes left)"},
       {"nan x", cat({move, pointRecord(nan, 1, kCodes.draw), kEnd}), 1, 12,
        "draw record: x is nan"},
       {"infinite y", cat({pointRecord(1, -inf, kCodes.move), kEnd}), 0, 0,
@@ -228,15 +219,129 @@ TEST(PlotFileReader, FileCutShortKeepsItsRecordsAndWarns) {
   EXPECT_EQ(empty.warnings[0].offset, 0u);
 }
 
+struct CutFile {
+  const char* name;
+  Bytes bytes;
+  std::size_t goodRecords;  // decoded before the cut
+  std::uint64_t offset;
+  const char* message;
+};
+
+// A disk that fills up cuts the file anywhere, also inside a record.
+TEST(PlotFileReader, FileCutInsideARecordKeepsTheRecordsBeforeItAndWarns) {
+  const Bytes move = pointRecord(1, 2, kCodes.move);
+  const CutFile cases[] = {
+      {"five stray bytes",
+       {1, 2, 3, 4, 5},
+       0,
+       0,
+       "the file ends inside a record: 5 of 12 bytes, after 0 whole records: it was cut short (a "
+       "full disk?)"},
+      {"record cut after a good one", cat({move, Bytes(11, 0)}), 1, 12,
+       "the file ends inside a record: 11 of 12 bytes, after 1 whole records: it was cut short (a "
+       "full disk?)"},
+      {"text header cut", cat({move, prefix(textHeader(1, 1, 0.1f, 0, 3), 20)}), 1, 12,
+       "the file ends inside a text record: 20 of at least 25 bytes, after 1 whole records: it "
+       "was cut short (a full disk?)"},
+      {"text characters cut", cat({move, move, textHeader(1, 1, 0.1f, 0, 40), {'a', 'b'}}), 2, 24,
+       "the file ends inside a text record: 26 of 64 bytes, after 2 whole records: it was cut "
+       "short (a full disk?)"},
+      {"huge text count", cat({textHeader(1, 1, 0.1f, 0, 0x7FFFFFFF), kEnd}), 0, 0,
+       "the file ends inside a text record: 36 of 2147483671 bytes, after 0 whole records: it was "
+       "cut short (a full disk?)"},
+  };
+  for (const CutFile& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (std::size_t step : {std::size_t{1}, std::size_t{5}, c.bytes.size()}) {
+      TrickleSource source(c.bytes, step);
+      const DecodedPlotFile got = decodePlotFile(source, kCodes);
+      EXPECT_FALSE(got.error.has_value());
+      EXPECT_TRUE(got.cut);
+      EXPECT_FALSE(got.ended);
+      EXPECT_EQ(got.records.size(), c.goodRecords);
+      ASSERT_EQ(got.warnings.size(), 1u);
+      EXPECT_EQ(got.warnings[0].offset, c.offset);
+      EXPECT_EQ(got.warnings[0].message, c.message);
+    }
+  }
+}
+
+// Zeros for ever, as /dev/zero gives them.
+class EndlessZeros final : public ByteSource {
+ public:
+  explicit EndlessZeros(Bytes first = {}) : first_(std::move(first)) {}
+  std::size_t read(std::span<std::uint8_t> out) override {
+    for (std::uint8_t& b : out) b = pos_ < first_.size() ? first_[pos_++] : 0;
+    return out.size();
+  }
+
+ private:
+  Bytes first_;
+  std::size_t pos_ = 0;
+};
+
 TEST(PlotFileReader, BytesAfterTheEndRecordAreCountedNotDecoded) {
-  const Bytes bytes = cat({kEnd, pointRecord(1, 1, 99), {1, 2}});
+  const Bytes bytes = cat({pointRecord(1, 1, kCodes.move), kEnd, pointRecord(1, 1, 99), {1, 2}});
   const DecodedPlotFile got = decode(bytes);
+  EXPECT_FALSE(got.error.has_value());
+  EXPECT_TRUE(got.ended);
+  ASSERT_EQ(got.records.size(), 2u);
+  ASSERT_EQ(got.warnings.size(), 1u);
+  EXPECT_EQ(got.warnings[0].offset, 24u);
+  EXPECT_EQ(got.warnings[0].message, "14 bytes after the end record were not read");
+
+  // An endless tail is counted only so far.
+  EndlessZeros endless(cat({pointRecord(1, 1, kCodes.move), kEnd}));
+  const DecodedPlotFile tail = decodePlotFile(endless, kCodes);
+  EXPECT_TRUE(tail.ended);
+  ASSERT_EQ(tail.warnings.size(), 1u);
+  EXPECT_EQ(tail.warnings[0].message, "more than 1048576 bytes after the end record were not read");
+}
+
+// Zeros for ever (a device given as the plot file) read as an end record
+// and a tail that is counted only so far.
+TEST(PlotFileReader, EndlessZerosEndAfterACountedTail) {
+  EndlessZeros zeros;
+  const DecodedPlotFile got = decodePlotFile(zeros, kCodes);
   EXPECT_FALSE(got.error.has_value());
   EXPECT_TRUE(got.ended);
   ASSERT_EQ(got.records.size(), 1u);
   ASSERT_EQ(got.warnings.size(), 1u);
-  EXPECT_EQ(got.warnings[0].offset, 12u);
-  EXPECT_EQ(got.warnings[0].message, "14 bytes after the end record were not read");
+  EXPECT_EQ(got.warnings[0].message, "more than 1048576 bytes after the end record were not read");
+}
+
+// No text the program writes is longer than a title field; longer records
+// keep that much, and their other characters are passed over unread.
+TEST(PlotFileReader, TextLongerThanTheProgramWritesIsCutWithOneWarning) {
+  std::string longText(1000, 'x');
+  longText[126] = 'L';
+  const Bytes bytes = written([&](PlotFileWriter& w) {
+    w.writePoint(1, 1, 3);
+    w.writeText(1, 2, 4, 0.1f, 0, longText);
+    w.writeText(1, 3, 4, 0.1f, 0, std::string(128, 'y'));
+    w.writeText(1, 4, 4, 0.1f, 0, std::string(127, 'z'));
+    w.writePoint(2, 2, 2);
+    w.writeEnd();
+  });
+  for (std::size_t step : {std::size_t{3}, bytes.size()}) {
+    TrickleSource source(bytes, step);
+    const DecodedPlotFile got = decodePlotFile(source, kCodes);
+    EXPECT_FALSE(got.error.has_value());
+    EXPECT_TRUE(got.ended);
+    ASSERT_EQ(got.records.size(), 6u);
+    EXPECT_EQ(got.records[1].chars, longText.substr(0, 127));
+    EXPECT_EQ(got.records[1].storedCount(), 1000u);
+    EXPECT_EQ(got.records[1].byteLength(), 1024u);
+    EXPECT_EQ(got.records[2].chars, std::string(127, 'y'));
+    EXPECT_EQ(got.records[3].chars, std::string(127, 'z'));
+    EXPECT_EQ(got.records[4].offset, 12u + 1024u + 152u + 151u);
+    EXPECT_EQ(got.records[4].x, 2.0f);
+    ASSERT_EQ(got.warnings.size(), 1u);
+    EXPECT_EQ(got.warnings[0].offset, 12u);
+    EXPECT_EQ(got.warnings[0].message,
+              "text record of 1000 characters cut to 127, the longest the program writes (2 "
+              "records cut in all)");
+  }
 }
 
 struct Coinciding {

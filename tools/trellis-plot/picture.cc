@@ -46,11 +46,13 @@ bool clipToLimits(PagePoint& from, PagePoint& to) {
   return true;
 }
 
+}  // namespace
+
 // Appends segments to the picture, joining a segment to the polyline before
 // it when it starts where that one ends, so that strokes keep their joins.
-class PictureBuilder {
+class SegmentAppender {
  public:
-  explicit PictureBuilder(Picture& picture) : picture_(picture) {}
+  explicit SegmentAppender(Picture& picture) : picture_(picture) {}
 
   void useColour(Rgb colour) {
     if (!picture_.runs.empty() && picture_.runs.back().colour == colour) return;
@@ -91,6 +93,8 @@ class PictureBuilder {
   bool cut_ = false;
 };
 
+namespace {
+
 // Polylines of a shape, joined as the builder joins them.
 void appendShapeSegment(GlyphShape& shape, bool& open, PagePoint from, PagePoint to) {
   const bool joins = open && shape.points.back().x == from.x && shape.points.back().y == from.y;
@@ -112,65 +116,80 @@ std::string shapeKey(const PlotRecord& record) {
 
 }  // namespace
 
+PictureBuilder::PictureBuilder(const StrokeFont& font, const PenMap& pens)
+    : font_(font), pens_(pens), appender_(std::make_unique<SegmentAppender>(picture_)) {}
+
+PictureBuilder::~PictureBuilder() = default;
+
+void PictureBuilder::add(const PlotRecord& record) {
+  SegmentAppender& builder = *appender_;
+  Picture& picture = picture_;
+  ++number_;
+  switch (record.kind) {
+    case PlotRecordKind::move:
+      pen_ = {record.x, record.y};
+      builder.breakLine();
+      break;
+    case PlotRecordKind::draw: {
+      builder.useColour(pens_.colourOf(number_));
+      const PagePoint to{record.x, record.y};
+      builder.segment(pen_, to);
+      pen_ = to;
+      break;
+    }
+    case PlotRecordKind::text: {
+      builder.useColour(pens_.colourOf(number_));
+      builder.breakLine();
+      builder.takeCut();
+      PenRun& run = picture.runs.back();
+      const std::size_t firstPolyline = run.polylineCount();
+      const std::size_t segmentsBefore = picture.segmentCount;
+      forEachStrokeSegment(font_, record.x, record.y, record.size, !record.horizontal(),
+                           record.chars, [&](float x1, float y1, float x2, float y2) {
+                             builder.segment({x1, y1}, {x2, y2});
+                           });
+      builder.breakLine();
+      if (!builder.takeCut() && picture.segmentCount > segmentsBefore) {
+        std::string key = shapeKey(record);
+        auto [known, added] =
+            shapeIndex_.try_emplace(std::move(key), static_cast<std::uint32_t>(shapeIndex_.size()));
+        if (added) {
+          GlyphShape& shape = picture.shapes.emplace_back();
+          shape.key = known->first;
+          bool open = false;
+          forEachStrokeSegment(font_, 0.0f, 0.0f, record.size, !record.horizontal(), record.chars,
+                               [&](float x1, float y1, float x2, float y2) {
+                                 appendShapeSegment(shape, open, {x1, y1}, {x2, y2});
+                               });
+        }
+        run.marks.push_back({firstPolyline,
+                             run.polylineCount() - firstPolyline,
+                             known->second,
+                             {record.x, record.y}});
+      }
+      pen_ = {record.x, record.y};
+      break;
+    }
+    case PlotRecordKind::end:
+      break;
+  }
+}
+
+Picture PictureBuilder::finish() {
+  Picture out = std::move(picture_);
+  picture_ = Picture{};
+  appender_ = std::make_unique<SegmentAppender>(picture_);
+  shapeIndex_.clear();
+  pen_ = {0.0f, 0.0f};
+  number_ = 0;
+  return out;
+}
+
 Picture buildPicture(const std::vector<PlotRecord>& records, const StrokeFont& font,
                      const PenMap& pens) {
-  Picture picture;
-  PictureBuilder builder(picture);
-  PagePoint pen{0.0f, 0.0f};
-  std::uint64_t number = 0;
-  std::unordered_map<std::string, std::uint32_t> shapeIndex;
-  for (const PlotRecord& record : records) {
-    ++number;
-    switch (record.kind) {
-      case PlotRecordKind::move:
-        pen = {record.x, record.y};
-        builder.breakLine();
-        break;
-      case PlotRecordKind::draw: {
-        builder.useColour(pens.colourOf(number));
-        const PagePoint to{record.x, record.y};
-        builder.segment(pen, to);
-        pen = to;
-        break;
-      }
-      case PlotRecordKind::text: {
-        builder.useColour(pens.colourOf(number));
-        builder.breakLine();
-        builder.takeCut();
-        PenRun& run = picture.runs.back();
-        const std::size_t firstPolyline = run.polylineCount();
-        const std::size_t segmentsBefore = picture.segmentCount;
-        forEachStrokeSegment(font, record.x, record.y, record.size, !record.horizontal(),
-                             record.chars, [&](float x1, float y1, float x2, float y2) {
-                               builder.segment({x1, y1}, {x2, y2});
-                             });
-        builder.breakLine();
-        if (!builder.takeCut() && picture.segmentCount > segmentsBefore) {
-          std::string key = shapeKey(record);
-          auto [known, added] =
-              shapeIndex.try_emplace(std::move(key), static_cast<std::uint32_t>(shapeIndex.size()));
-          if (added) {
-            GlyphShape& shape = picture.shapes.emplace_back();
-            shape.key = known->first;
-            bool open = false;
-            forEachStrokeSegment(font, 0.0f, 0.0f, record.size, !record.horizontal(), record.chars,
-                                 [&](float x1, float y1, float x2, float y2) {
-                                   appendShapeSegment(shape, open, {x1, y1}, {x2, y2});
-                                 });
-          }
-          run.marks.push_back({firstPolyline,
-                               run.polylineCount() - firstPolyline,
-                               known->second,
-                               {record.x, record.y}});
-        }
-        pen = {record.x, record.y};
-        break;
-      }
-      case PlotRecordKind::end:
-        break;
-    }
-  }
-  return picture;
+  PictureBuilder builder(font, pens);
+  for (const PlotRecord& record : records) builder.add(record);
+  return builder.finish();
 }
 
 }  // namespace trellis::plot

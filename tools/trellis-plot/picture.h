@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "output/plot_file_reader.h"
@@ -62,14 +64,40 @@ struct Picture {
   std::size_t segmentCount = 0;
 };
 
-// The pen starts at the page origin. A move puts it at its point; a draw
-// draws from it to its point; a text record draws its characters with the
-// stroke font (as the preview does) and leaves the pen at the text's start.
-// Record i of `records` (counted from 1) takes the colour pens gives it.
-// Segments are cut at ten pages beyond the page's edges, so that every
-// point of the picture is at most about 100 inches from the page. A text
-// record none of whose segments is cut gets a mark; equal texts share a
-// shape.
+class SegmentAppender;
+
+// Draws records one at a time into a picture, so that a plot file can be
+// drawn as it is read, without holding its records. The pen starts at the
+// page origin. A move puts it at its point; a draw draws from it to its
+// point; a text record draws its characters with the stroke font (as the
+// preview does) and leaves the pen at the text's start. The k-th record
+// added (counted from 1) takes the colour pens gives record k. Segments are
+// cut at ten pages beyond the page's edges, so that every point of the
+// picture is at most about 100 inches from the page. A text record none of
+// whose segments is cut gets a mark; equal texts share a shape.
+class PictureBuilder {
+ public:
+  // font and pens must outlive the builder.
+  PictureBuilder(const StrokeFont& font, const PenMap& pens);
+  ~PictureBuilder();
+  PictureBuilder(const PictureBuilder&) = delete;
+  PictureBuilder& operator=(const PictureBuilder&) = delete;
+
+  void add(const PlotRecord& record);
+  // The picture drawn so far; the builder then starts a new one.
+  [[nodiscard]] Picture finish();
+
+ private:
+  const StrokeFont& font_;
+  const PenMap& pens_;
+  Picture picture_;
+  std::unique_ptr<SegmentAppender> appender_;
+  std::unordered_map<std::string, std::uint32_t> shapeIndex_;
+  PagePoint pen_{0.0f, 0.0f};
+  std::uint64_t number_ = 0;
+};
+
+// All the records at once.
 [[nodiscard]] Picture buildPicture(const std::vector<PlotRecord>& records, const StrokeFont& font,
                                    const PenMap& pens);
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <sstream>
 #include <stdexcept>
 
@@ -26,6 +27,8 @@ namespace {
 
 constexpr const char* kProgram = "trellis-plot: ";
 constexpr const char* kStandardInputName = "<stdin>";
+// A pens file holds a line for each range of records that has a colour.
+constexpr std::size_t kLargestPensFile = 1 << 20;
 
 class StreamByteSource final : public ByteSource {
  public:
@@ -176,13 +179,60 @@ std::optional<PenMap> loadPens(const std::string& path, std::ostream& err) {
     err << kProgram << path << ": cannot open the pens file\n";
     return std::nullopt;
   }
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Read one byte past the limit, so that an endless file is refused too.
+  std::string text(kLargestPensFile + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad()) {
+    err << kProgram << path << ": cannot read the pens file\n";
+    return std::nullopt;
+  }
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (text.size() > kLargestPensFile) {
+    err << kProgram << path << ": not a pens file: longer than " << kLargestPensFile << " bytes\n";
+    return std::nullopt;
+  }
   PensParsed parsed = parsePens(text);
   if (parsed.error) {
     err << kProgram << path << ": " << *parsed.error << "\n";
     return std::nullopt;
   }
   return std::move(parsed.pens);
+}
+
+// One plot file read once, as a stream: its records go straight into the
+// picture and the listing that were asked for, and are not kept.
+struct DrawnPlotFile {
+  std::optional<Picture> picture;
+  std::optional<std::string> listing;
+  bool damaged = false;  // a record could not be decoded: draw nothing
+  bool whole = true;     // no warning either
+};
+
+DrawnPlotFile drawPlotFile(ByteSource& source, const std::string& inputName, PlotRecordCodes codes,
+                           const StrokeFont& font, const PenMap& pens, bool wantPicture,
+                           bool wantListing, std::ostream& err) {
+  DrawnPlotFile out;
+  PlotFileReader reader(source, codes);
+  PictureBuilder builder(font, pens);
+  RecordLister lister;
+  PlotRecord record;
+  while (reader.next(record)) {
+    if (wantPicture) builder.add(record);
+    if (wantListing) lister.add(record);
+  }
+  const std::vector<PlotFileProblem> warnings = reader.warnings();
+  for (const PlotFileProblem& w : warnings) {
+    err << kProgram << inputName << ": byte " << w.offset << ": warning: " << w.message << "\n";
+    out.whole = false;
+  }
+  if (const auto& e = reader.error()) {
+    err << kProgram << inputName << ": byte " << e->offset << ": " << e->message << "\n";
+    out.damaged = true;
+    out.whole = false;
+  }
+  if (wantPicture) out.picture = builder.finish();
+  if (wantListing) out.listing = lister.finish(inputName, codes, warnings, reader.error());
+  return out;
 }
 
 }  // namespace
@@ -224,29 +274,32 @@ int renderPlotFile(ByteSource& source, const std::string& inputName, const Devic
   const std::optional<PenMap> pens = loadPens(options.pensFile, io.err);
   if (!pens) return kExitBadInput;
 
+  bool wantPicture = false, wantListing = false;
+  for (const Target& target : plan.targets) {
+    (target.format == Format::text ? wantListing : wantPicture) = true;
+  }
   const PlotRecordCodes codes = PlotRecordCodes::of(device);
   PeekedSource peeked(source);
   if (const auto refusal = notAPlotFile(peeked, codes)) {
     io.err << kProgram << inputName << ": " << *refusal << "\n";
     return kExitBadInput;
   }
-  const DecodedPlotFile decoded = decodePlotFile(peeked, codes);
-  int status = kExitSuccess;
-  for (const PlotFileProblem& w : decoded.warnings) {
-    io.err << kProgram << inputName << ": byte " << w.offset << ": warning: " << w.message << "\n";
-    status = kExitBadInput;
+  DrawnPlotFile drawn;
+  try {
+    drawn = drawPlotFile(peeked, inputName, codes, device.strokeFont, *pens, wantPicture,
+                         wantListing, io.err);
+  } catch (const std::bad_alloc&) {
+    io.err << kProgram << inputName
+           << ": out of memory while drawing the plot file; nothing written\n";
+    return kExitBadInput;
   }
-  if (decoded.error) {
-    io.err << kProgram << inputName << ": byte " << decoded.error->offset << ": "
-           << decoded.error->message << "\n";
-    status = kExitBadInput;
-  }
+  int status = drawn.whole ? kExitSuccess : kExitBadInput;
 
-  std::optional<Picture> picture;
   for (const Target& target : plan.targets) {
     // A damaged file still gets its listing, which shows where it breaks;
-    // pictures are drawn only from files that decode to the end.
-    if (decoded.error && target.format != Format::text) {
+    // pictures are drawn only from files that decode to the end (or to a
+    // cut inside their last record).
+    if (drawn.damaged && target.format != Format::text) {
       io.err << kProgram << target.path << ": not written\n";
       continue;
     }
@@ -254,21 +307,22 @@ int renderPlotFile(ByteSource& source, const std::string& inputName, const Devic
     try {
       switch (target.format) {
         case Format::text:
-          bytes = listRecords(decoded, inputName, codes);
+          bytes = *drawn.listing;
           break;
         case Format::hpgl:
-          if (!picture) picture = buildPicture(decoded.records, device.strokeFont, *pens);
-          bytes = writeHpgl(*picture);
+          bytes = writeHpgl(*drawn.picture);
           break;
         case Format::png:
-          if (!picture) picture = buildPicture(decoded.records, device.strokeFont, *pens);
-          bytes = renderPngThroughModule(*picture, options.render);
+          bytes = renderPngThroughModule(*drawn.picture, options.render);
           break;
         default:
-          if (!picture) picture = buildPicture(decoded.records, device.strokeFont, *pens);
-          bytes = writeVectorPage(*picture, target.format, options.render.lineWidthPoints);
+          bytes = writeVectorPage(*drawn.picture, target.format, options.render.lineWidthPoints);
           break;
       }
+    } catch (const std::bad_alloc&) {
+      io.err << kProgram << target.path << ": out of memory; not written\n";
+      status = kExitBadInput;
+      continue;
     } catch (const std::runtime_error& e) {
       io.err << kProgram << target.path << ": " << e.what() << "\n";
       status = kExitBadInput;

@@ -8,6 +8,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -113,20 +114,48 @@ class BandWork {
   std::exception_ptr failure_;
 };
 
+// One thread draws the page whole: bands would only stroke more.
+int bandRowsFor(int threads, int height, int requested) {
+  if (requested > 0) return std::min(requested, height);
+  if (threads <= 1) return height;
+  const int bands = threads * kBandsPerThread;
+  return std::min(std::clamp((height + bands - 1) / bands, 16, 256), height);
+}
+
+// Beside each band's image: cairo's own work on it, and for every thread
+// but the caller's, its stack.
+constexpr std::size_t kCairoWork = std::size_t{2} << 20;
+constexpr std::size_t kThreadStack = std::size_t{8} << 20;
+constexpr int kNarrowBand = 64;
+
+bool memoryFor(int threads, int width, int bandRows) {
+  const std::size_t band =
+      static_cast<std::size_t>(width) * static_cast<std::size_t>(bandRows + 2 * kBandOverlap) * 4;
+  const auto count = static_cast<std::size_t>(threads);
+  const std::size_t bytes = count * (band + kCairoWork) + (count - 1) * kThreadStack;
+  return std::unique_ptr<std::byte[]>(new (std::nothrow) std::byte[bytes]) != nullptr;
+}
+
 }  // namespace
 
 std::string renderPng(const Picture& picture, const RenderOptions& options) {
   const int width = static_cast<int>(std::lround(kPageWidth * options.dpi));
   const int height = static_cast<int>(std::lround(kPageHeight * options.dpi));
-  const int threads =
-      options.threads > 0 ? options.threads : std::min(usableCores(), kMaxRasterThreads);
-  // One thread draws the page whole: bands would only stroke more.
-  int bandRows = height;
-  if (options.bandRows > 0) {
-    bandRows = std::min(options.bandRows, height);
-  } else if (threads > 1) {
-    const int bands = threads * kBandsPerThread;
-    bandRows = std::min(std::clamp((height + bands - 1) / bands, 16, 256), height);
+  int threads = options.threads > 0 ? options.threads : std::min(usableCores(), kMaxRasterThreads);
+  int bandRows = bandRowsFor(threads, height, options.bandRows);
+  // cairo does not survive every failed allocation, least of all on several
+  // threads at once, so the memory the bands will need is asked for first
+  // and given back: when it is not there, fewer threads draw, and when one
+  // cannot, the picture is not drawn at all.
+  while (!memoryFor(threads, width, bandRows)) {
+    if (threads == 1) {
+      // Last, one thread in narrow bands: slower, but the least memory.
+      if (bandRows <= kNarrowBand) throw std::bad_alloc();
+      bandRows = kNarrowBand;
+      continue;
+    }
+    threads /= 2;
+    bandRows = bandRowsFor(threads, height, options.bandRows);
   }
   BandWork work(picture, options, width, height, bandRows);
   std::vector<std::thread> helpers;

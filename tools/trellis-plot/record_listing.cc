@@ -39,38 +39,49 @@ std::string padRight(const std::string& s, std::size_t width) {
 
 }  // namespace
 
-std::string listRecords(const DecodedPlotFile& decoded, const std::string& fileName,
-                        PlotRecordCodes codes) {
-  std::uint64_t bytes = 0;
-  for (const PlotRecord& r : decoded.records) bytes = r.offset + r.byteLength();
-  std::string out = fileName + ": " + std::to_string(decoded.records.size()) + " records, " +
-                    std::to_string(bytes) + " bytes; codes move " + std::to_string(codes.move) +
+void RecordLister::add(const PlotRecord& r) {
+  ++count_;
+  bytes_ = r.offset + r.byteLength();
+  std::string line = padLeft(std::to_string(count_), 6) + padLeft(std::to_string(r.offset), 10) +
+                     "  " + padRight(kindName(r.kind), 6) + "x " + shortest(r.x) + "  y " +
+                     shortest(r.y);
+  if (r.kind == PlotRecordKind::text) {
+    char direction[16];
+    std::snprintf(direction, sizeof direction, "0x%08X", static_cast<unsigned>(r.direction));
+    line += "  size " + shortest(r.size) + "  " +
+            (r.horizontal() ? std::string("horizontal") : "vertical " + std::string(direction)) +
+            "  n " + std::to_string(r.storedCount()) + "  " + quoted(r.chars);
+    if (r.storedCount() > r.chars.size()) {
+      line += " (the first " + std::to_string(r.chars.size()) + ")";
+    }
+  }
+  lines_ += line;
+  lines_ += '\n';
+}
+
+std::string RecordLister::finish(const std::string& fileName, PlotRecordCodes codes,
+                                 const std::vector<PlotFileProblem>& warnings,
+                                 const std::optional<PlotFileProblem>& error) {
+  std::string out = fileName + ": " + std::to_string(count_) + " records, " +
+                    std::to_string(bytes_) + " bytes; codes move " + std::to_string(codes.move) +
                     ", draw " + std::to_string(codes.draw) + ", text " +
                     std::to_string(codes.text) + "\n";
   out += "     #    offset  kind  fields\n";
-  std::uint64_t number = 0;
-  for (const PlotRecord& r : decoded.records) {
-    ++number;
-    std::string line = padLeft(std::to_string(number), 6) + padLeft(std::to_string(r.offset), 10) +
-                       "  " + padRight(kindName(r.kind), 6) + "x " + shortest(r.x) + "  y " +
-                       shortest(r.y);
-    if (r.kind == PlotRecordKind::text) {
-      char direction[16];
-      std::snprintf(direction, sizeof direction, "0x%08X", static_cast<unsigned>(r.direction));
-      line += "  size " + shortest(r.size) + "  " +
-              (r.horizontal() ? std::string("horizontal") : "vertical " + std::string(direction)) +
-              "  n " + std::to_string(r.chars.size()) + "  " + quoted(r.chars);
-    }
-    out += line + "\n";
-  }
-  for (const PlotFileProblem& w : decoded.warnings) {
+  out += lines_;
+  for (const PlotFileProblem& w : warnings) {
     out += "warning: byte " + std::to_string(w.offset) + ": " + w.message + "\n";
   }
-  if (decoded.error) {
-    out += "error: byte " + std::to_string(decoded.error->offset) + ": " + decoded.error->message +
-           "\n";
+  if (error) {
+    out += "error: byte " + std::to_string(error->offset) + ": " + error->message + "\n";
   }
   return out;
+}
+
+std::string listRecords(const DecodedPlotFile& decoded, const std::string& fileName,
+                        PlotRecordCodes codes) {
+  RecordLister lister;
+  for (const PlotRecord& r : decoded.records) lister.add(r);
+  return lister.finish(fileName, codes, decoded.warnings, decoded.error);
 }
 
 }  // namespace trellis::plot

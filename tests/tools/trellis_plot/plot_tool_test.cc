@@ -115,6 +115,50 @@ TEST_F(PlotTool, FileCutShortIsDrawnWithAWarningAndStatusOne) {
   EXPECT_THAT(folder.read("cut.svg"), HasSubstr("<path"));
 }
 
+// A full disk cuts the file anywhere, also inside a record: what is before
+// the cut is drawn, as the hpgl shows, with a warning and status 1.
+TEST_F(PlotTool, FileCutInsideARecordDrawsTheRecordsBeforeIt) {
+  auto bytes = testing::framePlot();
+  bytes.resize(bytes.size() - 12 - 5);  // 7 bytes of the last draw, no end record
+  ToolOptions options;
+  options.outputs = {folder.path("cut.hpgl"), folder.path("cut.svg")};
+  const ToolRun run = render(bytes, options);
+  EXPECT_EQ(run.status, kExitBadInput);
+  EXPECT_EQ(run.err,
+            "trellis-plot: graph.plt: byte 48: warning: the file ends inside a record: 7 of 12 "
+            "bytes, after 4 whole records: it was cut short (a full disk?)\n");
+  EXPECT_EQ(folder.read("cut.hpgl"),
+            "IN;SP1;\nPU1524,2540;PD7620,2540,7620,8636,1524,8636;\nPU;SP0;\n");
+  EXPECT_NE(folder.read("cut.svg").find("<path"), std::string::npos);
+}
+
+// A text record of 1000 characters draws as its first 127 would: a
+// hostile file cannot make the picture larger than its records allow.
+TEST_F(PlotTool, OverlongTextIsCutToTheLongestTheProgramWrites) {
+  auto textPlot = [](std::size_t length) {
+    return testing::plotBytes([&](PlotFileWriter& w) {
+      w.writeText(0.5f, 5.0f, 4, 0.05f, 0, std::string(length, 'A'));
+      w.writeEnd();
+    });
+  };
+  ToolOptions options;
+  options.outputs = {folder.path("long.hpgl"), folder.path("long.txt")};
+  const ToolRun run = render(textPlot(1000), options);
+  EXPECT_EQ(run.status, kExitBadInput);
+  EXPECT_EQ(run.err,
+            "trellis-plot: graph.plt: byte 0: warning: text record of 1000 characters cut to 127, "
+            "the longest the program writes\n");
+  options.outputs = {folder.path("fits.hpgl")};
+  const ToolRun fits = render(textPlot(127), options);
+  EXPECT_EQ(fits.status, kExitSuccess) << fits.err;
+  EXPECT_EQ(folder.read("long.hpgl"), folder.read("fits.hpgl"));
+  const std::string listing = folder.read("long.txt");
+  EXPECT_NE(listing.find("n 1000  \"" + std::string(127, 'A') + "\" (the first 127)\n"),
+            std::string::npos)
+      << listing;
+  EXPECT_NE(listing.find("2 records, 1036 bytes"), std::string::npos) << listing;
+}
+
 TEST_F(PlotTool, DamagedFileDrawsNothingButStillLists) {
   auto bytes = testing::framePlot();
   bytes[12 + 8] = 7;  // the second record's code
@@ -288,6 +332,39 @@ TEST_F(PlotTool, DrawsTextWithTheFontOfTheBuiltDriver) {
     }
   }
   EXPECT_GE(polylines, 3) << hpgl;
+}
+
+// Devices and huge files given as inputs end with a message, never run on.
+TEST(PlotToolCommandLine, EndlessInputsAreRefused) {
+  ScratchFolder folder;
+  DeviceFileImage image;
+  image.profile = testing::fixtureDevice();
+  image.reservedValues.assign(kDeviceReservedValueCount, 0);
+  folder.write("fixture.drv", encodeDeviceFile(image));
+  folder.write("graph.plt", testing::framePlot());
+  const std::string driver = " -d " + folder.path("fixture.drv");
+  const std::string out = " -o " + folder.path("out.svg");
+  struct Case {
+    std::string args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"/dev/zero" + driver + out,
+       "trellis-plot: /dev/zero: not a plot file for this driver: the first record has code 0, "
+       "expected move 3, draw 2 or text 4\n"},
+      {folder.path("graph.plt") + driver + out + " --pens /dev/zero",
+       "trellis-plot: /dev/zero: not a pens file: longer than 1048576 bytes\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const std::string command = "timeout 20 " + std::string(TRELLIS_PLOT_BINARY) + " " + c.args +
+                                " 2>" + folder.path("err");
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    EXPECT_EQ(folder.read("err"), c.message);
+    EXPECT_FALSE(std::filesystem::exists(folder.path("out.svg")));
+  }
 }
 
 // The command line itself: CLI11 errors are misuse, --help and --version succeed.
