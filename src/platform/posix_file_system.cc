@@ -181,9 +181,17 @@ class BinaryFileSource final : public ByteSource {
   bool failed_ = false;
 };
 
+constexpr std::size_t kWriteBufferBytes = 256 * 1024;
+
+// A plot file of symbols is hundreds of kilobytes written a record at a
+// time: a buffer larger than the block size writes it in a few calls. The
+// buffer outlives the stream, which flushes into it until it is closed.
 class FileSink final : public ByteSink {
  public:
-  explicit FileSink(std::FILE* file) : file_(file) {}
+  explicit FileSink(std::FILE* file)
+      : buffer_(std::make_unique<char[]>(kWriteBufferBytes)), file_(file) {
+    std::setvbuf(file, buffer_.get(), _IOFBF, kWriteBufferBytes);
+  }
   bool write(std::span<const std::uint8_t> bytes) override {
     if (file_.get() == nullptr) return false;
     const std::size_t n = std::fwrite(bytes.data(), 1, bytes.size(), file_.get());
@@ -197,6 +205,7 @@ class FileSink final : public ByteSink {
   }
 
  private:
+  std::unique_ptr<char[]> buffer_;
   FileHandle file_;
 };
 
