@@ -1,10 +1,11 @@
-// Stroking a picture on a cairo context, shared by the vector formats and
-// the banded raster drawing. Internal to trellis-plot; with cairo_render.cc
-// and raster_render.cc the only files that see cairo.
+// Stroking a picture on a cairo image, for the banded raster drawing.
+// Internal to trellis-plot's PNG module; with cairo_render.cc and
+// raster_render.cc the only files that see cairo.
 #pragma once
 
 #include <cairo.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "common/cairo_handles.h"
@@ -35,10 +36,45 @@ struct Band {
   const PictureRows* spans = nullptr;
 };
 
+// Each text the picture marks, stroked once for each quarter-pixel phase
+// it is placed at, as coverage (cairo A8) to be stamped where it belongs:
+// twenty thousand symbols cost a few hundred strokes. Stamps are read only
+// once made, so the threads drawing bands share them.
+class GlyphStamps {
+ public:
+  GlyphStamps(const Picture& picture, double pixelsPerInch, double lineWidthPoints);
+
+  // Adds run `r`'s marks, in its colour, to the RGB24 image `target` whose
+  // row 0 is image row `top`.
+  void stamp(const Picture& picture, std::size_t r, cairo_surface_t* target, int top) const;
+
+ private:
+  struct Stamp {
+    SurfacePtr coverage;
+    int originX = 0, originY = 0;  // the pixel of the stamp at the shape's origin, less its phase
+    int width = 0, height = 0, stride = 0;
+    const unsigned char* levels = nullptr;
+  };
+  // A mark's stamp and the image pixel of the stamp's top-left corner.
+  struct Placed {
+    long left, top;
+    std::size_t slot;
+  };
+  static constexpr int kPhases = 4;  // a quarter pixel
+  [[nodiscard]] std::size_t slot(std::uint32_t shape, int phaseX, int phaseY) const {
+    return (static_cast<std::size_t>(shape) * kPhases + phaseX) * kPhases + phaseY;
+  }
+
+  std::vector<Stamp> stamps_;                // by slot()
+  std::vector<std::vector<Placed>> placed_;  // by run, by top row
+  long tallest_ = 0;                         // rows of the tallest stamp
+};
+
 // White page, then every run's polylines stroked in its colour with round
-// caps and joins. The strokes fall at the same places with or without a
-// band, so a band shows exactly its rows of the whole picture.
-void drawPicture(cairo_t* cr, const Picture& picture, double unitsPerInch, double lineWidthPoints,
-                 const Band* band = nullptr);
+// caps and joins, and its marked texts stamped. The strokes and stamps fall
+// at the same places with or without a band, so a band shows exactly its
+// rows of the whole picture. REQUIRES: cr draws on an RGB24 image.
+void drawPicture(cairo_t* cr, const Picture& picture, double pixelsPerInch, double lineWidthPoints,
+                 const GlyphStamps& stamps, const Band* band = nullptr);
 
 }  // namespace trellis::plot

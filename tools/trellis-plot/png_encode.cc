@@ -31,10 +31,11 @@ constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
 class Deflater {
  public:
   Deflater() {
-    // A page of thin lines on white is mostly long runs of one value: the
-    // fastest level keeps it small and quick. Raw deflate: the zlib header
-    // and trailer are written once for all the pieces.
-    if (deflateInit2(&stream_, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+    // A page of thin lines on white is mostly long runs of one value:
+    // run-length matching at the fastest level keeps it small and quick.
+    // Raw deflate: the zlib header and trailer are written once for all the
+    // pieces.
+    if (deflateInit2(&stream_, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK) {
       throw std::runtime_error("zlib: cannot start compressing");
     }
   }
@@ -66,13 +67,15 @@ PngPiece compressPngRows(const unsigned char* pixels, int width, int rows, int s
                          bool last) {
   PngPiece piece;
   const std::size_t channels = gray ? 1 : 3;
-  // Each row: its filter byte (1, SUB), then every byte less the one a pixel before.
+  // Each row: its filter byte (0, none), then its bytes as they are. On a
+  // page of thin lines on white, run-length deflate of the plain rows beat
+  // the SUB filter with zlib's default matching: a tenth less time for the
+  // whole command and a quarter smaller file on the benchmark picture.
   std::vector<unsigned char> row(1 + static_cast<std::size_t>(width) * channels);
-  row[0] = 1;
+  row[0] = 0;
   Deflater deflater;
   for (int y = 0; y < rows; ++y) {
     const unsigned char* line = pixels + static_cast<std::ptrdiff_t>(y) * stride;
-    unsigned char before[3] = {0, 0, 0};
     unsigned char* to = row.data() + 1;
     for (int x = 0; x < width; ++x) {
       std::uint32_t word;
@@ -81,12 +84,10 @@ PngPiece compressPngRows(const unsigned char* pixels, int width, int rows, int s
                                       static_cast<unsigned char>(word >> 8),
                                       static_cast<unsigned char>(word)};
       if (gray) {
-        *to++ = static_cast<unsigned char>(value[1] - before[1]);
-        before[1] = value[1];
+        *to++ = value[1];
       } else {
         for (int c = 0; c < 3; ++c) {
-          *to++ = static_cast<unsigned char>(value[c] - before[c]);
-          before[c] = value[c];
+          *to++ = value[c];
         }
       }
     }

@@ -55,6 +55,7 @@ class BandWork {
         bandCount_((height + bandRows - 1) / bandRows),
         overlap_(bandCount_ > 1 ? kBandOverlap : 0),
         gray_(allGray(picture)),
+        stamps_(picture, options.dpi, options.lineWidthPoints),
         pieces_(static_cast<std::size_t>(bandCount_)) {
     // One band over the whole page needs no spans: nothing is left out.
     if (bandCount_ > 1) spans_ = rowSpansOf(picture, options.dpi, options.lineWidthPoints);
@@ -91,7 +92,7 @@ class BandWork {
       // Four by four samples a pixel: half the time of cairo's default
       // antialiasing, with no difference to see at printing resolutions.
       cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_FAST);
-      drawPicture(cr.get(), picture_, options_.dpi, options_.lineWidthPoints,
+      drawPicture(cr.get(), picture_, options_.dpi, options_.lineWidthPoints, stamps_,
                   bandCount_ > 1 ? &band : nullptr);
       check(cairo_status(cr.get()), "drawing");
     }
@@ -106,6 +107,7 @@ class BandWork {
   const RenderOptions& options_;
   const int width_, height_, bandRows_, bandCount_, overlap_;
   const bool gray_;
+  const GlyphStamps stamps_;
   PictureRows spans_;
   std::vector<PngPiece> pieces_;
   std::atomic<int> next_{0};

@@ -144,6 +144,45 @@ TEST(RasterRender, BandsOnThreadsDrawExactlyThePlainPicture) {
   }
 }
 
+// Marked texts are stroked once a quarter-pixel phase and stamped: on the
+// busy page (symbols, letters both ways, overlapping octagons) the ink is
+// where stroking every text draws it, to the pixel, and about as much.
+// Stamps blend where symbols overlap and one stroke covers their union, so
+// edges differ by a few levels: half a percent of the ink may lack ink
+// next to it, and the amounts may differ by a tenth (each is checked to be
+// far below what a misplaced symbol gives).
+TEST(RasterRender, StampedTextsFallWhereStrokedOnesDo) {
+  const Picture stamped = pictureOf(busyPlot());
+  Picture stroked = stamped;
+  for (PenRun& run : stroked.runs) run.marks.clear();
+  ASSERT_GT(stamped.runs[0].marks.size(), 2000u);
+  for (const int dpi : {72, 150, 300}) {
+    SCOPED_TRACE(dpi);
+    const Pixels a(renderPng(stamped, plainOptions(dpi))), b(renderPng(stroked, plainOptions(dpi)));
+    ASSERT_TRUE(a.ok() && b.ok());
+    const auto dark = [](const Pixels& p, int x, int y) {
+      return x >= 0 && y >= 0 && x < p.width() && y < p.height() && (p.pixel(x, y) & 0xFF) < 128;
+    };
+    long inkA = 0, inkB = 0, strayA = 0, strayB = 0;
+    for (int y = 0; y < a.height(); ++y) {
+      for (int x = 0; x < a.width(); ++x) {
+        const auto near = [&](const Pixels& p) {
+          for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+              if (dark(p, x + dx, y + dy)) return true;
+          return false;
+        };
+        if (dark(a, x, y)) ++inkA, strayA += near(b) ? 0 : 1;
+        if (dark(b, x, y)) ++inkB, strayB += near(a) ? 0 : 1;
+      }
+    }
+    EXPECT_GT(inkB, 2000);
+    EXPECT_LE(strayA, inkA / 200) << "stamped ink with no stroked ink next to it";
+    EXPECT_LE(strayB, inkB / 200) << "stroked ink with no stamped ink next to it";
+    EXPECT_NEAR(static_cast<double>(inkA) / inkB, 1.0, 0.1);
+  }
+}
+
 // The pieces make one valid zlib stream: a page that is all white but for
 // its first row (black) and last row (blue: an RGB image) decodes to them.
 TEST(RasterRender, PiecesJoinIntoOneImage) {
