@@ -4,6 +4,7 @@
 #include <exception>
 #include <memory>
 
+#include "platform/install_paths.h"
 #include "platform/posix_file_system.h"
 #include "platform/preview_screen.h"
 #include "platform/screen.h"
@@ -21,6 +22,7 @@ int main() {
         {.openWindow = &trellis::openWindowFromModule, .out = stdout, .notice = console.get()});
     trellis::Screen& screen = *previewScreen;
     auto session = std::make_unique<trellis::Session>(*console, files, screen);
+    session->driverFolderHint = trellis::driverFolderHint();
     return trellis::runTrellis(*session);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "trellis: internal error: %s\nStop - Program terminated.\n", e.what());

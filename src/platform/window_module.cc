@@ -1,5 +1,7 @@
 #include "platform/window_module.h"
 
+#include "platform/install_paths.h"
+
 #include <dlfcn.h>
 
 #include <cstdlib>
@@ -18,10 +20,7 @@ using Entry = PreviewDisplay* (*)(std::int32_t);
 std::string windowModulePath() {
   const char* named = std::getenv(kWindowModuleVariable);
   if (named != nullptr && named[0] != '\0') return named;
-  std::error_code error;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error || program.empty()) return {};
-  return (program.parent_path() / kWindowModuleFile).string();
+  return moduleFilePath(kWindowModuleFile);
 }
 
 WindowModuleResult openWindowModule(const std::string& path) {

@@ -24,6 +24,9 @@ void sayCannotOpen(Session& session) {
 // Asks until the answer is not blank; returns the path it names.
 std::string askDriverLocation(Session& session) {
   for (;;) {
+    if (!session.driverFolderHint.empty()) {
+      say(session, "The drivers that came with TRELLIS are in " + session.driverFolderHint);
+    }
     sayEmpty(session);
     prompt(session,
            "Enter full path name where \"" + std::string(kDriverFileName) + "\" is located: ");

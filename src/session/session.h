@@ -1,6 +1,8 @@
 // The state of one run, passed by reference to every routine.
 #pragma once
 
+#include <string>
+
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/screen.h"
@@ -19,6 +21,10 @@ struct Session {
   Console& console;  // the real console, also while answers are replayed
   FileSystem& files;
   Screen& screen;  // the preview's screen
+
+  // Shown before the question for the driver's folder when not empty: the
+  // folder of the drivers that came with the program.
+  std::string driverFolderHint;
 };
 
 }  // namespace trellis
