@@ -4,7 +4,10 @@ BUILD := build
 FUZZ_SECONDS ?= 10
 FUZZ_TARGETS := $(basename $(notdir $(wildcard tests/fuzz/*_fuzz.cc)))
 
-.PHONY: setup build test test-release test-asan test-fuzz fuzz demo gallery bench bench-limits format format-check clean
+PREFIX ?= /usr/local
+DESTDIR ?=
+
+.PHONY: install uninstall package setup build test test-release test-asan test-fuzz fuzz demo gallery bench bench-limits format format-check clean
 
 setup:
 	@bash scripts/bootstrap.sh
@@ -34,6 +37,22 @@ test: test-release test-asan test-fuzz
 # Longer fuzzing: make fuzz FUZZ_SECONDS=600
 fuzz: FUZZ_SECONDS = 300
 fuzz: test-fuzz
+
+# Installs under PREFIX (default /usr/local), below DESTDIR when given:
+#   make install PREFIX=/usr DESTDIR=/tmp/stage
+install: build
+	cmake -S . -B $(BUILD)/release -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake --build $(BUILD)/release -j $(JOBS)
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD)/release
+
+# Removes every file of the last make install, and the folders that are
+# this program's alone (give the same DESTDIR).
+uninstall:
+	DESTDIR=$(DESTDIR) cmake --build $(BUILD)/release --target uninstall
+
+# A Debian package of the release build: build/release/trellis_VERSION_ARCH.deb
+package: build
+	cd $(BUILD)/release && cpack -G DEB
 
 # Replays examples/demo on the default driver and renders the plot file.
 demo: build

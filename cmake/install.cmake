@@ -1,0 +1,76 @@
+# What `make install` puts under the prefix, what `make uninstall` takes
+# away again, and the Debian package `make package` builds from the same
+# rules.
+#
+#   bin/                            trellis, trellis-plot, trellis-drv, trellis-data
+#   lib/trellis/                    the modules loaded on demand (window, PNG)
+#   share/trellis/drivers/          the built drivers, TRELLIS.DRV the default,
+#                                   their text descriptions and the font notice
+#   share/man/man1, man5            the manual pages
+#   share/doc/trellis/              README, the manual and the format documents
+#   share/bash-completion/completions/   completion for the four commands
+
+set(TRELLIS_MODULE_DESTINATION lib/trellis)
+set(TRELLIS_DRIVER_DESTINATION ${CMAKE_INSTALL_DATADIR}/trellis/drivers)
+set(TRELLIS_DOC_DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/trellis)
+
+install(TARGETS trellis trellis-plot trellis-drv trellis-data RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+foreach(module trellis_window trellis_plot_png)
+  if(TARGET ${module})
+    install(TARGETS ${module} LIBRARY DESTINATION ${TRELLIS_MODULE_DESTINATION})
+  endif()
+endforeach()
+
+install(FILES
+  ${CMAKE_BINARY_DIR}/drivers/TRELLIS.DRV
+  ${CMAKE_BINARY_DIR}/drivers/LETTER-EGA.DRV
+  ${CMAKE_BINARY_DIR}/drivers/LETTER-MONO.DRV
+  ${CMAKE_BINARY_DIR}/drivers/HERSHEY-ACKNOWLEDGEMENT.txt
+  ${PROJECT_SOURCE_DIR}/drivers/letter-ega.toml
+  ${PROJECT_SOURCE_DIR}/drivers/letter-mono.toml
+  DESTINATION ${TRELLIS_DRIVER_DESTINATION})
+
+install(FILES ${PROJECT_SOURCE_DIR}/man/trellis.1 ${PROJECT_SOURCE_DIR}/man/trellis-plot.1
+              ${PROJECT_SOURCE_DIR}/man/trellis-drv.1 ${PROJECT_SOURCE_DIR}/man/trellis-data.1
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/man/trellis-drv.5 DESTINATION ${CMAKE_INSTALL_MANDIR}/man5)
+
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${TRELLIS_DOC_DESTINATION})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${TRELLIS_DOC_DESTINATION}/docs)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${TRELLIS_DOC_DESTINATION}/examples)
+
+# bash-completion loads a command's completion from a file of its name.
+foreach(command trellis trellis-plot trellis-drv trellis-data)
+  install(FILES ${PROJECT_SOURCE_DIR}/completion/trellis.bash
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ${command})
+endforeach()
+
+# make uninstall: every file of the last install, then the folders that are
+# this program's alone, once empty. DESTDIR is taken as for the install.
+add_custom_target(uninstall
+  COMMAND ${CMAKE_COMMAND}
+          -DMANIFEST=${CMAKE_BINARY_DIR}/install_manifest.txt
+          "-DOWN_FOLDERS=${CMAKE_INSTALL_FULL_DATADIR}/trellis/drivers\;${CMAKE_INSTALL_FULL_DATADIR}/trellis\;${CMAKE_INSTALL_PREFIX}/${TRELLIS_MODULE_DESTINATION}\;${CMAKE_INSTALL_FULL_DATADIR}/doc/trellis"
+          -P ${PROJECT_SOURCE_DIR}/cmake/uninstall.cmake
+  COMMENT "Removing the installed files"
+  VERBATIM)
+
+# make package: a .deb with the dependencies its binaries link, found by
+# dpkg-shlibdeps.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME trellis)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "TRELLIS maintainers <trellis@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "interactive engineering graph maker for a text console")
+set(CPACK_PACKAGE_DESCRIPTION
+    "TRELLIS asks a fixed sequence of questions, reads data files and writes one graph\n"
+    "as a plot file; trellis-plot turns it into SVG, PDF, PNG, PostScript or HP-GL.")
+string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The window module takes the core's symbols from the program that loads it.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR})
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+include(CPack)

@@ -1,0 +1,107 @@
+# bash completion for trellis, trellis-plot, trellis-drv and trellis-data:
+# their options, and file names by the extensions each one reads.
+# Installed once per command name, where bash-completion loads it on demand.
+
+# Sets COMPREPLY to the files matching the extended glob PATTERN (case
+# blind) and to folders, for the word being completed.
+_trellis_files() {
+  local pattern=$1 cur=${COMP_WORDS[COMP_CWORD]}
+  local IFS=$'\n'
+  local nocase
+  nocase=$(shopt -p nocaseglob nocasematch 2>/dev/null)
+  shopt -s nocasematch
+  local f
+  COMPREPLY=()
+  for f in $(compgen -f -- "$cur"); do
+    if [[ -d $f ]]; then
+      COMPREPLY+=("$f/")
+    elif [[ $f == $pattern ]]; then
+      COMPREPLY+=("$f")
+    fi
+  done
+  eval "$nocase"
+  compopt -o nospace -o filenames 2>/dev/null
+  [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} != */ ]] && compopt +o nospace 2>/dev/null
+  return 0
+}
+
+_trellis() {
+  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
+  case $prev in
+    --answers | --resume) _trellis_files '*.@(aut|txt|rec)'; return ;;
+    --record) _trellis_files '*'; return ;;
+  esac
+  if [[ $cur == -* ]]; then
+    COMPREPLY=($(compgen -W '-h --help -V --version --answers --resume --echo --record' -- "$cur"))
+  fi
+}
+
+_trellis_plot() {
+  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
+  case $prev in
+    -d | --driver) _trellis_files '*.drv'; return ;;
+    -o | --output) _trellis_files '*.@(svg|pdf|png|ps|hpgl|plt|txt)'; return ;;
+    --format) COMPREPLY=($(compgen -W 'svg pdf png ps hpgl text' -- "$cur")); return ;;
+    --pens) _trellis_files '*'; return ;;
+    --dpi | --line-width | --layout | --page) return ;;
+  esac
+  if [[ $cur == -* ]]; then
+    COMPREPLY=($(compgen -W '-h --help --version -d --driver -o --output --format --dpi
+      --line-width --pens --layout --page' -- "$cur"))
+    return
+  fi
+  _trellis_files '*.plt'
+}
+
+_trellis_drv() {
+  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
+  local command= i
+  for ((i = 1; i < COMP_CWORD; i++)); do
+    case ${COMP_WORDS[i]} in
+      build | dump | check | preview) command=${COMP_WORDS[i]}; break ;;
+    esac
+  done
+  if [[ -z $command ]]; then
+    COMPREPLY=($(compgen -W 'build dump check preview -h --help --version' -- "$cur"))
+    return
+  fi
+  case $prev in
+    -o | --output)
+      case $command in
+        build) _trellis_files '*.drv' ;;
+        dump) _trellis_files '*.toml' ;;
+        preview) _trellis_files '*.png' ;;
+      esac
+      return ;;
+    --page) _trellis_files '*.png'; return ;;
+  esac
+  if [[ $cur == -* ]]; then
+    case $command in
+      build | dump) COMPREPLY=($(compgen -W '-h --help --version -o --output' -- "$cur")) ;;
+      check) COMPREPLY=($(compgen -W '-h --help --version --strict' -- "$cur")) ;;
+      preview) COMPREPLY=($(compgen -W '-h --help --version -o --output --page' -- "$cur")) ;;
+    esac
+    return
+  fi
+  case $command in
+    build) _trellis_files '*.toml' ;;
+    *) _trellis_files '*.drv' ;;
+  esac
+}
+
+_trellis_data() {
+  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
+  case $prev in
+    --format) COMPREPLY=($(compgen -W "'*' 'COL 1 2'" -- "$cur")); return ;;
+  esac
+  if [[ $cur == -* ]]; then
+    COMPREPLY=($(compgen -W '-h --help --version --format --y-first' -- "$cur"))
+    return
+  fi
+  _trellis_files '*.dat'
+}
+
+complete -F _trellis trellis
+complete -F _trellis_plot trellis-plot
+complete -F _trellis_drv trellis-drv
+complete -F _trellis_data trellis-data
