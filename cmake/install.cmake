@@ -50,7 +50,6 @@ endforeach()
 add_custom_target(uninstall
   COMMAND ${CMAKE_COMMAND}
           -DMANIFEST=${CMAKE_BINARY_DIR}/install_manifest.txt
-          "-DOWN_FOLDERS=${CMAKE_INSTALL_FULL_DATADIR}/trellis/drivers\;${CMAKE_INSTALL_FULL_DATADIR}/trellis\;${CMAKE_INSTALL_PREFIX}/${TRELLIS_MODULE_DESTINATION}\;${CMAKE_INSTALL_FULL_DATADIR}/doc/trellis"
           -P ${PROJECT_SOURCE_DIR}/cmake/uninstall.cmake
   COMMENT "Removing the installed files"
   VERBATIM)

@@ -1,26 +1,36 @@
-# Removes what the install manifest lists (under $ENV{DESTDIR}), then the
-# folders in OWN_FOLDERS that are left empty.
+# Removes what the install manifest lists (under $ENV{DESTDIR}), then every
+# folder left empty that is this program's own: one named trellis, or one
+# inside such a folder (share/trellis/drivers, lib/trellis,
+# share/doc/trellis/docs...). Shared folders such as bin/ stay.
 if(NOT EXISTS "${MANIFEST}")
   message(FATAL_ERROR "nothing to uninstall: ${MANIFEST} does not exist (run make install first)")
 endif()
 file(STRINGS "${MANIFEST}" files)
+set(folders)
 foreach(file IN LISTS files)
   set(path "$ENV{DESTDIR}${file}")
   if(EXISTS "${path}" OR IS_SYMLINK "${path}")
     file(REMOVE "${path}")
     message(STATUS "Removed ${path}")
   endif()
+  get_filename_component(folder "${path}" DIRECTORY)
+  while(folder MATCHES "/trellis(/|$)")
+    list(APPEND folders "${folder}")
+    get_filename_component(folder "${folder}" DIRECTORY)
+  endwhile()
 endforeach()
-# The doc folder holds subfolders: take the deepest first.
-foreach(folder IN LISTS OWN_FOLDERS)
-  set(path "$ENV{DESTDIR}${folder}")
-  if(IS_DIRECTORY "${path}")
-    file(GLOB_RECURSE left LIST_DIRECTORIES false "${path}/*")
+# The deepest first, so a folder's subfolders are gone before it.
+list(REMOVE_DUPLICATES folders)
+list(SORT folders ORDER DESCENDING)
+foreach(folder IN LISTS folders)
+  if(IS_DIRECTORY "${folder}")
+    file(GLOB left "${folder}/*")
     if(left)
-      message(WARNING "${path} is not empty, left in place")
+      message(WARNING "${folder} is not empty, left in place")
     else()
-      file(REMOVE_RECURSE "${path}")
-      message(STATUS "Removed ${path}")
+      file(REMOVE "${folder}")
+      file(REMOVE_RECURSE "${folder}")
+      message(STATUS "Removed ${folder}")
     endif()
   endif()
 endforeach()

@@ -1,13 +1,13 @@
 #include "platform/window_module.h"
 
-#include "platform/install_paths.h"
-
 #include <dlfcn.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 #include <utility>
+
+#include "platform/install_paths.h"
 
 namespace trellis {
 

@@ -25,7 +25,7 @@ void sayCannotOpen(Session& session) {
 std::string askDriverLocation(Session& session) {
   for (;;) {
     if (!session.driverFolderHint.empty()) {
-      say(session, "The drivers that came with TRELLIS are in " + session.driverFolderHint);
+      sayLine(session, "The drivers that came with TRELLIS are in " + session.driverFolderHint);
     }
     sayEmpty(session);
     prompt(session,

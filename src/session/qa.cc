@@ -48,6 +48,12 @@ std::string edited(const std::string& format, const WriteItem& item) {
 
 void say(Session& session, std::string_view text) { freeWrite({WriteItem(text)}, out(session)); }
 
+void sayLine(Session& session, std::string_view text) {
+  std::string record(" ");
+  record.append(text);
+  out(session).writeRecord(record, false);
+}
+
 void sayEmpty(Session& session) { freeWrite(std::span<const WriteItem>{}, out(session)); }
 
 void prompt(Session& session, std::string_view text) {

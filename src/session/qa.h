@@ -18,6 +18,9 @@ namespace trellis {
 
 // One free-form record: a blank, then the text.
 void say(Session& session, std::string_view text);
+// One line after a blank, as it stands: never broken at 80 columns, for
+// a text such as a path that must stay whole.
+void sayLine(Session& session, std::string_view text);
 // An empty line.
 void sayEmpty(Session& session);
 // A prompt: a blank, then the text, the record left open for the answer.

@@ -1,0 +1,71 @@
+#include "install_run.h"
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "support/session_e2e.h"
+
+namespace trellis::install {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+std::string shellQuoted(const std::string& text) {
+  std::string q = "'";
+  for (const char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+CommandRun runCommand(const std::string& command, const std::string& folder,
+                      const std::string& input) {
+  const testing::TempDir io;
+  std::string line = "(" + command + ") <" + shellQuoted(input.empty() ? "/dev/null" : input) +
+                     " >" + shellQuoted(io.file("out")) + " 2>" + shellQuoted(io.file("err"));
+  if (!folder.empty()) line = "cd " + shellQuoted(folder) + " && " + line;
+  const int status = std::system(line.c_str());
+  CommandRun run;
+  if (status != -1 && WIFEXITED(status)) run.exitStatus = WEXITSTATUS(status);
+  run.out = slurp(io.file("out"));
+  run.err = slurp(io.file("err"));
+  return run;
+}
+
+std::string installInto(const std::string& destdir) {
+  const fs::path manifest = fs::path(TRELLIS_BINARY_DIR) / "install_manifest.txt";
+  const bool hadManifest = fs::exists(manifest);
+  const std::string kept = hadManifest ? slurp(manifest) : std::string();
+  const CommandRun run = runCommand("DESTDIR=" + shellQuoted(destdir) + " cmake --install " +
+                                    shellQuoted(TRELLIS_BINARY_DIR) + " --prefix /usr");
+  if (hadManifest) {
+    std::ofstream(manifest, std::ios::binary) << kept;
+  } else {
+    fs::remove(manifest);
+  }
+  if (run.exitStatus != 0) return "cmake --install failed: " + run.err;
+  return {};
+}
+
+std::vector<std::string> filesBelow(const std::string& root) {
+  std::vector<std::string> files;
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(root)) {
+    if (e.is_directory() && !e.is_symlink()) continue;
+    files.push_back("/" + fs::relative(e.path(), root).string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+}  // namespace trellis::install

@@ -1,0 +1,31 @@
+// Helpers of the install tests: running a command and installing this build
+// folder below a DESTDIR.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace trellis::install {
+
+struct CommandRun {
+  int exitStatus = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs a shell command line in `folder` (empty: the current one), standard
+// input from `input` (a file path; empty: /dev/null).
+[[nodiscard]] CommandRun runCommand(const std::string& command, const std::string& folder = {},
+                                    const std::string& input = {});
+
+// Single-quoted for the shell.
+[[nodiscard]] std::string shellQuoted(const std::string& text);
+
+// Installs this build folder with the prefix /usr below `destdir`, leaving
+// the build's install manifest as it was. Empty when it worked, else why.
+[[nodiscard]] std::string installInto(const std::string& destdir);
+
+// Every file (and symbolic link) below `root`, as "/usr/..." paths, sorted.
+[[nodiscard]] std::vector<std::string> filesBelow(const std::string& root);
+
+}  // namespace trellis::install

@@ -1,0 +1,153 @@
+// make install below a DESTDIR, the programs run from there in an empty
+// folder, make uninstall, and the Debian package against the install tree.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "install_run.h"
+#include "support/session_e2e.h"
+
+namespace trellis::install {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using testing::TempDir;
+
+class InstallTree : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(installInto(stage.path()), ""); }
+  std::string usr(const std::string& path) const { return stage.path() + "/usr/" + path; }
+
+  TempDir stage;
+};
+
+TEST_F(InstallTree, HoldsTheProgramsTheirDriversManualsDocsAndCompletion) {
+  const char* const expected[] = {
+      "bin/trellis",
+      "bin/trellis-plot",
+      "bin/trellis-drv",
+      "bin/trellis-data",
+      "lib/trellis/libtrellis-plot-png.so",
+      "share/trellis/drivers/TRELLIS.DRV",
+      "share/trellis/drivers/LETTER-EGA.DRV",
+      "share/trellis/drivers/LETTER-MONO.DRV",
+      "share/trellis/drivers/letter-ega.toml",
+      "share/trellis/drivers/HERSHEY-ACKNOWLEDGEMENT.txt",
+      "share/man/man1/trellis.1",
+      "share/man/man1/trellis-plot.1",
+      "share/man/man1/trellis-drv.1",
+      "share/man/man1/trellis-data.1",
+      "share/man/man5/trellis-drv.5",
+      "share/doc/trellis/README.md",
+      "share/doc/trellis/docs/manual.md",
+      "share/bash-completion/completions/trellis",
+      "share/bash-completion/completions/trellis-plot",
+      "share/bash-completion/completions/trellis-drv",
+      "share/bash-completion/completions/trellis-data",
+  };
+  for (const char* path : expected) EXPECT_TRUE(fs::exists(usr(path))) << path;
+  // The default driver is the EGA letter page.
+  std::ifstream a(usr("share/trellis/drivers/TRELLIS.DRV"), std::ios::binary);
+  std::ifstream b(usr("share/trellis/drivers/LETTER-EGA.DRV"), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}),
+            std::string(std::istreambuf_iterator<char>(b), {}));
+}
+
+TEST_F(InstallTree, ProgramsRunFromAnEmptyFolder) {
+  const TempDir empty;
+  for (const std::string tool : {"trellis-plot", "trellis-drv", "trellis-data"}) {
+    const CommandRun run = runCommand(shellQuoted(usr("bin/" + tool)) + " --version", empty.path());
+    EXPECT_EQ(run.exitStatus, 0) << tool << ": " << run.err;
+    EXPECT_EQ(run.out, tool + " 1.0.0\n");
+  }
+
+  // A session without TRELLIS.DRV in its folder, whose first answer is the
+  // installed drivers folder; then its plot file drawn with that driver.
+  const std::string drivers = usr("share/trellis/drivers");
+  std::string answers = drivers + "\nOUT\n";
+  for (const std::string& a : testing::simplestGraphAnswers()) answers += a + "\n";
+  answers += "N\nN\nN\n";
+  empty.write("answers", answers);
+  const CommandRun session =
+      runCommand(shellQuoted(usr("bin/trellis")) + " <answers", empty.path());
+  EXPECT_EQ(session.exitStatus, 0) << session.out << session.err;
+  EXPECT_THAT(session.out, HasSubstr("Installing driver."));
+  EXPECT_THAT(session.out, HasSubstr("Your plot files have been created."));
+  const CommandRun picture =
+      runCommand(shellQuoted(usr("bin/trellis-plot")) + " -d " +
+                     shellQuoted(drivers + "/TRELLIS.DRV") + " OUT -o OUT.svg -o OUT.png",
+                 empty.path());
+  EXPECT_EQ(picture.exitStatus, 0) << picture.err;
+  EXPECT_TRUE(fs::exists(empty.file("OUT.svg")));
+  EXPECT_TRUE(fs::exists(empty.file("OUT.png")));  // the PNG module, found in lib/trellis
+}
+
+TEST(Uninstall, LeavesNothingBehind) {
+  const TempDir stage;
+  const fs::path manifest = fs::path(TRELLIS_BINARY_DIR) / "install_manifest.txt";
+  const fs::path kept = stage.file("kept-manifest");
+  if (fs::exists(manifest)) fs::copy_file(manifest, kept);
+  const std::string destdir = "DESTDIR=" + shellQuoted(stage.file("root")) + " ";
+  const CommandRun install =
+      runCommand(destdir + "cmake --install " + shellQuoted(TRELLIS_BINARY_DIR) + " --prefix /usr");
+  const CommandRun uninstall = runCommand(destdir + "cmake --build " +
+                                          shellQuoted(TRELLIS_BINARY_DIR) + " --target uninstall");
+  fs::remove(manifest);
+  if (fs::exists(kept)) fs::copy_file(kept, manifest);
+  ASSERT_EQ(install.exitStatus, 0) << install.err;
+  ASSERT_EQ(uninstall.exitStatus, 0) << uninstall.out << uninstall.err;
+
+  EXPECT_EQ(filesBelow(stage.file("root")), std::vector<std::string>{});
+  // Only shared folders such as usr/bin may stay; none of this program's.
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(stage.file("root"))) {
+    EXPECT_EQ(e.path().filename().string().find("trellis"), std::string::npos) << e.path();
+  }
+}
+
+TEST_F(InstallTree, PackageHoldsTheInstallTreeAndNamesItsLibraries) {
+  const TempDir out;
+  const CommandRun cpack =
+      runCommand("cpack -G DEB --config " +
+                 shellQuoted(std::string(TRELLIS_BINARY_DIR) + "/CPackConfig.cmake") + " -B " +
+                 shellQuoted(out.path()));
+  ASSERT_EQ(cpack.exitStatus, 0) << cpack.out << cpack.err;
+  std::string deb;
+  for (const fs::directory_entry& e : fs::directory_iterator(out.path())) {
+    if (e.path().extension() == ".deb") deb = e.path().string();
+  }
+  ASSERT_FALSE(deb.empty()) << cpack.out;
+
+  // dpkg-deb -c: one line per entry, its path last ("./usr/bin/trellis");
+  // folders end in "/".
+  const CommandRun listing = runCommand("dpkg-deb -c " + shellQuoted(deb));
+  ASSERT_EQ(listing.exitStatus, 0) << listing.err;
+  std::vector<std::string> packaged;
+  std::istringstream lines(listing.out);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t at = line.find(" ./");
+    if (at == std::string::npos || line.back() == '/') continue;
+    std::string path = line.substr(at + 2);
+    const std::size_t arrow = path.find(" -> ");  // a symbolic link
+    if (arrow != std::string::npos) path.resize(arrow);
+    packaged.push_back(path);
+  }
+  std::sort(packaged.begin(), packaged.end());
+  EXPECT_EQ(packaged, filesBelow(stage.path()));
+  const CommandRun fields = runCommand("dpkg-deb -f " + shellQuoted(deb) + " Package Depends");
+  EXPECT_THAT(fields.out, HasSubstr("Package: trellis"));
+  // The libraries the programs and modules link, found by dpkg-shlibdeps.
+  for (const char* library : {"libc6", "libstdc++6", "libcairo2", "libsdl2-2.0-0"}) {
+    EXPECT_THAT(fields.out, HasSubstr(library)) << fields.out;
+  }
+}
+
+}  // namespace
+}  // namespace trellis::install

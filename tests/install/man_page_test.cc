@@ -1,0 +1,145 @@
+// The manual pages: each installed page renders through man without a
+// warning, and the options it lists are those the program's --help shows.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "install_run.h"
+#include "support/session_e2e.h"
+
+namespace trellis::install {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDir;
+
+const char* const kPages[] = {"man1/trellis.1", "man1/trellis-plot.1", "man1/trellis-drv.1",
+                              "man1/trellis-data.1", "man5/trellis-drv.5"};
+
+TEST(ManPages, RenderThroughManAndMandocWithoutWarnings) {
+  const TempDir stage;
+  ASSERT_EQ(installInto(stage.path()), "");
+  for (const char* page : kPages) {
+    const std::string path = stage.path() + "/usr/share/man/" + page;
+    const CommandRun man = runCommand("MANWIDTH=80 man --warnings -l " + shellQuoted(path));
+    EXPECT_EQ(man.exitStatus, 0) << page;
+    EXPECT_EQ(man.err, "") << page;
+    EXPECT_THAT(man.out, ::testing::HasSubstr("NAME")) << page;
+    const CommandRun lint = runCommand("mandoc -Tlint -W warning " + shellQuoted(path));
+    EXPECT_EQ(lint.exitStatus, 0) << page << ": " << lint.out << lint.err;
+    EXPECT_EQ(lint.out + lint.err, "") << page;
+  }
+}
+
+using Options = std::set<std::string>;
+
+// The options of CLI11's help: the lines of "Options:" that start with two
+// blanks and a dash ("  -d,--driver TEXT   ...").
+Options helpOptions(const std::string& help) {
+  Options options;
+  bool inOptions = false;
+  std::istringstream lines(help);
+  static const std::regex name("^-{1,2}[A-Za-z][A-Za-z0-9-]*");
+  for (std::string line; std::getline(lines, line);) {
+    if (line == "Options:") {
+      inOptions = true;
+      continue;
+    }
+    if (line.empty() || line.back() == ':') inOptions = false;
+    if (!inOptions || line.rfind("  -", 0) != 0) continue;
+    std::string first = line.substr(2, line.find(' ', 2) - 2);
+    std::istringstream parts(first);
+    for (std::string part; std::getline(parts, part, ',');) {
+      std::smatch m;
+      if (std::regex_search(part, m, name)) options.insert(m.str());
+    }
+  }
+  return options;
+}
+
+// The options a page lists: the tags of the .TP paragraphs of its OPTIONS
+// section.
+Options pageOptions(const std::string& source) {
+  Options options;
+  std::istringstream lines(source);
+  bool inOptions = false, tag = false;
+  static const std::regex name("(^|[\\s\"])(-{1,2}[A-Za-z][A-Za-z0-9-]*)");
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(".SH", 0) == 0) inOptions = line == ".SH OPTIONS";
+    if (!inOptions) continue;
+    if (line == ".TP") {
+      tag = true;
+      continue;
+    }
+    if (!tag) continue;
+    tag = false;
+    std::string plain = std::regex_replace(line, std::regex("\\\\-"), "-");
+    plain = std::regex_replace(plain, std::regex("\\\\f[BIRP]"), " ");
+    for (std::sregex_iterator i(plain.begin(), plain.end(), name), end; i != end; ++i) {
+      options.insert((*i)[2].str());
+    }
+  }
+  return options;
+}
+
+struct PageCase {
+  const char* page;                   // man/<page>
+  std::string program;                // the program run with --help
+  std::vector<std::string> commands;  // subcommands whose --help adds options
+  // Options another change brings to the program; while its --help lacks
+  // them they are allowed in the page.
+  Options coming;
+};
+
+class ManPageOptions : public ::testing::TestWithParam<PageCase> {};
+
+TEST_P(ManPageOptions, AreTheOptionsOfItsHelp) {
+  const PageCase& c = GetParam();
+  std::ifstream in(std::string(TRELLIS_SOURCE_DIR) + "/man/" + c.page);
+  const std::string source{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_FALSE(source.empty()) << c.page;
+
+  // In an empty folder with nothing on standard input: a program that does
+  // not know --help yet runs a session that stops at once.
+  const TempDir folder;
+  Options help;
+  std::vector<std::string> invocations{""};
+  for (const std::string& command : c.commands) invocations.push_back(command + " ");
+  for (const std::string& invocation : invocations) {
+    const CommandRun run = runCommand(
+        "timeout 20 " + shellQuoted(c.program) + " " + invocation + "--help", folder.path());
+    const Options found = helpOptions(run.out);
+    help.insert(found.begin(), found.end());
+  }
+  Options listed = pageOptions(source);
+  for (const std::string& option : c.coming) {
+    if (help.count(option) == 0 && listed.count(option) != 0) listed.erase(option);
+  }
+  EXPECT_EQ(listed, help) << c.page;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryProgram, ManPageOptions,
+    ::testing::Values(
+        PageCase{
+            "trellis.1",
+            testing::trellisProgramPath(),
+            {},
+            {"-h", "--help", "-V", "--version", "--answers", "--resume", "--echo", "--record"}},
+        PageCase{"trellis-plot.1", TRELLIS_PLOT_PROGRAM, {}, {"--layout", "--page"}},
+        PageCase{"trellis-drv.1", TRELLIS_DRV_PROGRAM, {"build", "dump", "check", "preview"}, {}},
+        PageCase{"trellis-data.1", TRELLIS_DATA_PROGRAM, {}, {}}),
+    [](const ::testing::TestParamInfo<PageCase>& info) {
+      std::string name = info.param.page;
+      return std::regex_replace(name, std::regex("[^A-Za-z0-9]"), "_");
+    });
+
+}  // namespace
+}  // namespace trellis::install
