@@ -7,8 +7,10 @@
 #include <limits>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "compose/data_set.h"
+#include "fitting/fit_statistics.h"
 #include "fitting/least_squares.h"
 #include "fitting/smoothing.h"
 #include "fitting/spline.h"
@@ -111,14 +113,40 @@ void toLogarithms(std::span<float> values) {
   return kSplineSamples;
 }
 
+// The report, its statistics lines and the entry of the fit in the plot
+// file's log of fits.
+void reportFit(Session& session, std::int32_t setNumber, std::span<const float> x,
+               std::span<const float> y, std::int32_t n, std::int32_t order,
+               const FittedPolynomial& p, const LeastSquaresWork& work, const AxisMapping& axes,
+               const FitCircumstances& circumstances) {
+  writeCoefficientReport(session.console, setNumber, p);
+  FittedSet fit;
+  fit.set = setNumber;
+  fit.order = order;
+  fit.coefficients = plainCoefficients(p);
+  fit.statistics = fitStatistics(x, y, n, p, work);
+  fit.logX = axes.xLog;
+  fit.logY = axes.yLog;
+  fit.smoothed = circumstances.smoothed;
+  if (setNumber >= 1 && setNumber <= kMaxDataSets) {
+    fit.legend = session.graph.dataSets[static_cast<std::size_t>(setNumber - 1)].legend.trimmed();
+  }
+  writeFitStatistics(session.console, setNumber, fit.coefficients, fit.statistics, circumstances);
+  session.fits.add(std::move(fit));
+}
+
 [[nodiscard]] std::int32_t samplePolynomial(Session& session, std::int32_t setNumber,
                                             std::span<const float> x, std::span<const float> y,
                                             std::int32_t n, std::int32_t order, FitRange range,
-                                            const AxisMapping& axes, bool extend, PointSet& curve) {
+                                            const AxisMapping& axes, bool extend,
+                                            const FitCircumstances& circumstances,
+                                            PointSet& curve) {
   LeastSquaresWork work;
   const FittedPolynomial p = fitPolynomial(x, y, n, order, range.start, range.width, work);
   if (p.ierr != 0) writeTroubleLine(session.console, p.ierr);
-  if (!session.units.previewActive) writeCoefficientReport(session.console, setNumber, p);
+  if (!session.units.previewActive) {
+    reportFit(session, setNumber, x, y, n, order, p, work, axes, circumstances);
+  }
 
   if (extend) range = axisFitRange(axes);
   const float step = range.width / static_cast<float>(kPolynomialSteps);
@@ -169,8 +197,11 @@ std::int32_t sampleFitCurve(Session& session, std::int32_t setNumber, PointSet& 
   } else {
     // Below 1.0E-38 the scale 10^p itself leaves the 32-bit range.
     if (!hasWidth(range) || !(fitScale(range.width) > 0.0f)) return 0;
+    // Smoothing changes nothing in a set no longer than its window.
+    const FitCircumstances circumstances{axes.xLog, axes.yLog, smooth && n > slidingPoints,
+                                         slidingPoints};
     samples = samplePolynomial(session, setNumber, x, y, n, std::clamp(order, 1, 3), range, axes,
-                               extend, curve);
+                               extend, circumstances, curve);
   }
 
   for (std::int32_t j = 0; j < samples; ++j) {

@@ -74,6 +74,7 @@ FittedPolynomial fitPolynomial(std::span<const float> x, std::span<const float> 
   for (std::int32_t k = 0; k < p.m; ++k) {
     const float wk = work.w[static_cast<std::size_t>(k)];
     if (!(wk > cutoff)) continue;
+    p.kept[static_cast<std::size_t>(k)] = true;
     float s = 0.0f;
     for (std::int32_t i = 0; i < n; ++i) s += work.u[at(i, k)] * y[static_cast<std::size_t>(i)];
     s = s / wk;

@@ -33,6 +33,8 @@ struct FittedPolynomial {
   float centre = 0.0f;
   float scale = 1.0f;
   std::int32_t ierr = 0;  // SVD's error code
+  // Which singular values (work.w[k]) were above the cut-off and entered c.
+  std::array<bool, kMaxCoefficients> kept{};
 
   // Horner's rule from the highest coefficient down.
   [[nodiscard]] float operator()(float x) const;

@@ -2,8 +2,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "format/record_io.h"
 #include "platform/byte_stream.h"
@@ -35,6 +39,19 @@ class FileSystem {
   virtual bool remove(const std::string& path) = 0;
   // The null device: a sink that discards what is written to it.
   [[nodiscard]] virtual std::unique_ptr<RecordSink> openNullDevice() = 0;
+
+  // Writes a whole file, replacing an existing one, so that it appears
+  // complete or not at all. nullopt when it is in place, else why not
+  // ("cannot create NAME: Permission denied").
+  [[nodiscard]] virtual std::optional<std::string> writeWhole(const std::string& path,
+                                                              std::string_view bytes) {
+    const std::unique_ptr<ByteSink> sink = create(path);
+    if (!sink) return "cannot create " + path;
+    const bool written = sink->write(std::span<const std::uint8_t>(
+        reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    if (!sink->close() || !written) return "cannot write " + path;
+    return std::nullopt;
+  }
 };
 
 }  // namespace trellis

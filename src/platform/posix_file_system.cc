@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/atomic_file.h"
+
 namespace trellis {
 
 namespace {
@@ -274,6 +276,11 @@ std::unique_ptr<ByteSink> PosixFileSystem::create(const std::string& path) {
 }
 
 bool PosixFileSystem::remove(const std::string& path) { return std::remove(path.c_str()) == 0; }
+
+std::optional<std::string> PosixFileSystem::writeWhole(const std::string& path,
+                                                       std::string_view bytes) {
+  return writeFileAtomically(path, bytes);
+}
 
 std::unique_ptr<RecordSink> PosixFileSystem::openNullDevice() {
   std::FILE* file = std::fopen("/dev/null", "wb");

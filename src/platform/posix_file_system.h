@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/file_system.h"
 
@@ -28,6 +29,9 @@ class PosixFileSystem final : public FileSystem {
   bool remove(const std::string& path) override;
   // /dev/null, opened for writing.
   std::unique_ptr<RecordSink> openNullDevice() override;
+  // Through an AtomicFile: a temporary in the same folder, put in place
+  // when complete.
+  std::optional<std::string> writeWhole(const std::string& path, std::string_view bytes) override;
 };
 
 }  // namespace trellis

@@ -7,6 +7,7 @@
 #include "dialogue/graph_setup.h"
 #include "format/editing.h"
 #include "output/plot_file_writer.h"
+#include "run/fit_file.h"
 #include "run/iniplt.h"
 #include "session/fatal_stop.h"
 #include "session/qa.h"
@@ -137,9 +138,11 @@ void writePlotFile(Session& session, const SessionRoutines& routines, const Moni
   sayEmpty(session);
   say(session, "Creating plot file: " + std::string(file.name.view().substr(0, 58)));
   sayEmpty(session);
+  session.fits.clear();
   routines.plot(session, writer);
   writer.writeEnd();
   writer.close();
+  writeFitFile(session, file.name.trimmed());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/screen.h"
+#include "session/fit_log.h"
 #include "session/records.h"
 
 namespace trellis {
@@ -17,6 +18,7 @@ struct Session {
   SessionUnits units;
   GraphDefinition graph;
   DeviceProfile device;
+  FitLog fits;  // the least-squares fits of the plot file being written
 
   Console& console;  // the real console, also while answers are replayed
   FileSystem& files;

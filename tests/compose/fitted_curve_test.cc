@@ -185,13 +185,20 @@ TEST_F(FitTest, CoefficientReportGoesToTheConsoleInThePlotFilePassOnly) {
   };
   run(true);
   EXPECT_EQ(fs.console.transcript(), "");
+  EXPECT_TRUE(fs->fits.empty());  // a preview's fit goes into no file either
   // The preview draws the same curve on the screen, in the set's colour.
   ASSERT_EQ(fs.screen.lines.size(), 200u);
   for (const auto& line : fs.screen.lines) EXPECT_EQ(line.colour, 4);
   run(false);
-  EXPECT_EQ(fs.console.transcript(),
-            "\n Equation coefficients for data set  3:\n\n C[0] =  .100000E+01\n"
-            " C[1] =  .200000E+01\n\n\n");
+  // The report as it always was, then the statistics lines.
+  const std::string report =
+      "\n Equation coefficients for data set  3:\n\n C[0] =  .100000E+01\n"
+      " C[1] =  .200000E+01\n\n\n";
+  EXPECT_EQ(fs.console.transcript().substr(0, report.size()), report);
+  EXPECT_EQ(fs.console.transcript().substr(report.size(), 38),
+            " Statistics of the fit for data set  3");
+  ASSERT_EQ(fs->fits.size(), 1);
+  EXPECT_EQ(fs->fits[0].set, 3);
 }
 
 TEST_F(FitTest, NothingToFitDrawsNoCurveAndDoesNotStop) {

@@ -10,12 +10,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "answer_generator.h"
+#include "output/fit_table.h"
 #include "sandbox_run.h"
 #include "support/session_e2e.h"
 #include "support/session_fakes.h"
@@ -112,6 +114,12 @@ std::vector<std::string> checkSession(const GeneratedSession& session, const Tem
   }
 
   const std::set<std::string> named = namesFromReplay(session.replay);
+  // The file of the fits -> the plot files it may stand beside (a name
+  // without a period gets ".PLT").
+  std::map<std::string, std::vector<std::string>> fitFiles;
+  for (const std::string& name : named) {
+    fitFiles[fitTableName(name)].insert(fitFiles[fitTableName(name)].end(), {name, name + ".PLT"});
+  }
   std::set<std::string> paths;
   for (const auto& [path, _] : before) paths.insert(path);
   for (const auto& [path, _] : after) paths.insert(path);
@@ -122,6 +130,16 @@ std::vector<std::string> checkSession(const GeneratedSession& session, const Tem
     if (same || path == kScratch) continue;
     if (is == after.end()) {
       faults.push_back("removed " + printable(path));
+    } else if (fitFiles.contains(path)) {
+      // The file of the fits comes only beside a complete plot file.
+      bool complete = false;
+      for (const std::string& plot : fitFiles.at(path)) {
+        const auto entry = after.find(plot);
+        complete = complete || (entry != after.end() && endsWithEndRecord(entry->second));
+      }
+      if (!complete) {
+        faults.push_back("created " + printable(path) + " beside an incomplete plot file");
+      }
     } else if (!named.contains(path)) {
       faults.push_back((was == before.end() ? "created " : "changed ") + printable(path) +
                        ", a name no answer gives");

@@ -1,0 +1,56 @@
+#include "run/fit_file.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "output/fit_table.h"
+
+namespace trellis {
+
+namespace {
+
+[[nodiscard]] bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+    if (upper(a[i]) != upper(b[i])) return false;
+  }
+  return true;
+}
+
+// A data file of the graph, which the file of the fits must not replace.
+[[nodiscard]] bool isDataFileOfTheGraph(const Session& session, std::string_view name) {
+  const std::int32_t sets = std::min(session.graph.dataSetCount, kMaxDataSets);
+  for (std::int32_t i = 0; i < sets; ++i) {
+    const DataSetSpec& set = session.graph.dataSets[static_cast<std::size_t>(i)];
+    if (sameNameIgnoringCase(set.dataFileName.trimmed(), name)) return true;
+  }
+  return false;
+}
+
+void warnNotWritten(Session& session, const std::string& why) {
+  session.console.writeErrorLine(" WARNING (PDTRELIS)- The fits were not written: " + why);
+}
+
+}  // namespace
+
+void writeFitFile(Session& session, std::string_view plotFileName) {
+  if (session.fits.empty()) return;
+  const std::string name = fitTableName(plotFileName);
+  if (isDataFileOfTheGraph(session, name)) {
+    warnNotWritten(session, name + " is a data file of this graph.");
+    return;
+  }
+  if (const std::optional<std::string> why =
+          session.files.writeWhole(name, fitTableCsv(session.fits))) {
+    warnNotWritten(session, *why);
+    return;
+  }
+  // Beside the coefficient reports, on the console itself.
+  session.console.writeRecord(" The fits are in " + name, false);
+}
+
+}  // namespace trellis

@@ -1,0 +1,17 @@
+// The file of the fits beside a complete plot file.
+#pragma once
+
+#include <string_view>
+
+#include "session/session.h"
+
+namespace trellis {
+
+// When the plot-file pass just ended made least-squares fits, writes them
+// (fitTableCsv) to the plot file's name with ".FIT.CSV" in place of its
+// extension, in one step, and says so. A name that is also a data file of
+// the graph is not written over. What goes wrong is said on the error
+// stream; the run goes on, its plot file being complete.
+void writeFitFile(Session& session, std::string_view plotFileName);
+
+}  // namespace trellis
