@@ -1,0 +1,65 @@
+#include "output/fit_table.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace trellis {
+namespace {
+
+TEST(FitTableName, TheExtensionOfTheLastComponentIsReplaced) {
+  struct Case {
+    const char* plot;
+    const char* table;
+  };
+  const Case cases[] = {
+      {"DEMO.PLT", "DEMO.FIT.CSV"},
+      {"DEMO", "DEMO.FIT.CSV"},
+      {"demo.plt", "demo.FIT.CSV"},
+      {"RUN.1.PLT", "RUN.1.FIT.CSV"},
+      {"DEMO.", "DEMO.FIT.CSV"},
+      {"out.d/DEMO", "out.d/DEMO.FIT.CSV"},  // a period in a folder is no extension
+      {"out.d/DEMO.PLT", "out.d/DEMO.FIT.CSV"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fitTableName(c.plot), c.table) << c.plot;
+}
+
+TEST(FitTableCsv, RowsInShortestFormsWithEmptyFieldsAndAQuotedLegend) {
+  FitLog log;
+  FittedSet line;
+  line.set = 3;
+  line.order = 1;
+  line.coefficients = {0.1f, -2.5f, 0.0f, 0.0f};
+  line.statistics.points = 21;
+  line.statistics.coefficients = 2;
+  line.statistics.standardErrors = {0.125, 1.0E-20, 7.0, 7.0};  // the last two above the order
+  line.statistics.rss = 2.0;
+  line.statistics.rms = 0.30860669992418382;
+  line.statistics.r2 = 0.99;
+  line.logY = true;
+  line.legend = "Readings, \"raw\"";
+  log.add(line);
+
+  FittedSet exact;  // n = m: no residual figures; no spread: no R2
+  exact.set = 12;
+  exact.order = 3;
+  exact.coefficients = {1.0f, 16777216.0f, 3.0e-10f, -1.0e38f};
+  exact.statistics.points = 4;
+  exact.statistics.coefficients = 4;
+  exact.smoothed = true;
+  exact.logX = true;
+  log.add(exact);
+
+  EXPECT_EQ(fitTableCsv(log),
+            "set,order,points,C0,C1,C2,C3,SE0,SE1,SE2,SE3,rss,rms,r2,log_x,log_y,smoothed,legend\n"
+            "3,1,21,0.1,-2.5,,,0.125,1e-20,,,2,0.3086066999241838,0.99,0,1,0,"
+            "\"Readings, \"\"raw\"\"\"\n"
+            "12,3,4,1,16777216,3e-10,-1e+38,,,,,,,,1,0,1,\"\"\n");
+}
+
+TEST(FitTableCsv, WithoutFitsOnlyTheHeader) {
+  EXPECT_EQ(fitTableCsv(FitLog{}), std::string(kFitTableHeader) + "\n");
+}
+
+}  // namespace
+}  // namespace trellis
