@@ -1,5 +1,6 @@
 #include "trellis-plot/picture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -116,8 +117,54 @@ std::string shapeKey(const PlotRecord& record) {
 
 }  // namespace
 
-PictureBuilder::PictureBuilder(const StrokeFont& font, const PenMap& pens)
-    : font_(font), pens_(pens), appender_(std::make_unique<SegmentAppender>(picture_)) {}
+PictureBuilder::PictureBuilder(const StrokeFont& font, const PenMap& pens, TextLines textLines)
+    : font_(font),
+      pens_(pens),
+      textLines_(textLines),
+      appender_(std::make_unique<SegmentAppender>(picture_)) {}
+
+std::uint32_t PictureBuilder::shapeOf(const PlotRecord& record) {
+  auto [known, added] =
+      shapeIndex_.try_emplace(shapeKey(record), static_cast<std::uint32_t>(shapeIndex_.size()));
+  if (added) {
+    GlyphShape& shape = picture_.shapes.emplace_back();
+    shape.key = known->first;
+    bool open = false;
+    ShapeExtent extent;
+    forEachStrokeSegment(font_, 0.0f, 0.0f, record.size, !record.horizontal(), record.chars,
+                         [&](float x1, float y1, float x2, float y2) {
+                           appendShapeSegment(shape, open, {x1, y1}, {x2, y2});
+                           ++extent.segments;
+                         });
+    for (const PagePoint& p : shape.points) {
+      extent.left = std::min<double>(extent.left, p.x);
+      extent.right = std::max<double>(extent.right, p.x);
+      extent.bottom = std::min<double>(extent.bottom, p.y);
+      extent.top = std::max<double>(extent.top, p.y);
+    }
+    extents_.push_back(extent);
+  }
+  return known->second;
+}
+
+bool PictureBuilder::placeByMark(const PlotRecord& record) {
+  const std::uint32_t shape = shapeOf(record);
+  const ShapeExtent& extent = extents_[shape];
+  // Well inside the limits, so that no rounding of a drawn point could
+  // have reached them.
+  constexpr double kClearance = 1e-3;
+  const double x = record.x, y = record.y;
+  if (extent.segments == 0 || !(x + extent.left > kLimitLeft + kClearance) ||
+      !(x + extent.right < kLimitRight - kClearance) ||
+      !(y + extent.bottom > kLimitBottom + kClearance) ||
+      !(y + extent.top < kLimitTop - kClearance)) {
+    return false;
+  }
+  PenRun& run = picture_.runs.back();
+  run.marks.push_back({run.polylineCount(), 0, shape, {record.x, record.y}});
+  picture_.segmentCount += extent.segments;
+  return true;
+}
 
 PictureBuilder::~PictureBuilder() = default;
 
@@ -140,6 +187,10 @@ void PictureBuilder::add(const PlotRecord& record) {
     case PlotRecordKind::text: {
       builder.useColour(pens_.colourOf(number_));
       builder.breakLine();
+      if (textLines_ == TextLines::unlessMarked && placeByMark(record)) {
+        pen_ = {record.x, record.y};
+        break;
+      }
       builder.takeCut();
       PenRun& run = picture.runs.back();
       const std::size_t firstPolyline = run.polylineCount();
@@ -150,21 +201,9 @@ void PictureBuilder::add(const PlotRecord& record) {
                            });
       builder.breakLine();
       if (!builder.takeCut() && picture.segmentCount > segmentsBefore) {
-        std::string key = shapeKey(record);
-        auto [known, added] =
-            shapeIndex_.try_emplace(std::move(key), static_cast<std::uint32_t>(shapeIndex_.size()));
-        if (added) {
-          GlyphShape& shape = picture.shapes.emplace_back();
-          shape.key = known->first;
-          bool open = false;
-          forEachStrokeSegment(font_, 0.0f, 0.0f, record.size, !record.horizontal(), record.chars,
-                               [&](float x1, float y1, float x2, float y2) {
-                                 appendShapeSegment(shape, open, {x1, y1}, {x2, y2});
-                               });
-        }
         run.marks.push_back({firstPolyline,
                              run.polylineCount() - firstPolyline,
-                             known->second,
+                             shapeOf(record),
                              {record.x, record.y}});
       }
       pen_ = {record.x, record.y};
@@ -180,6 +219,7 @@ Picture PictureBuilder::finish() {
   picture_ = Picture{};
   appender_ = std::make_unique<SegmentAppender>(picture_);
   shapeIndex_.clear();
+  extents_.clear();
   pen_ = {0.0f, 0.0f};
   number_ = 0;
   return out;

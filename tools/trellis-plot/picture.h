@@ -75,10 +75,19 @@ class SegmentAppender;
 // cut at ten pages beyond the page's edges, so that every point of the
 // picture is at most about 100 inches from the page. A text record none of
 // whose segments is cut gets a mark; equal texts share a shape.
+//
+// With TextLines::unlessMarked a marked text keeps its mark alone, with no
+// polylines of its own (polylineCount 0), and costs no segments to build:
+// for the back ends that place shapes by reference (the vector writers and
+// the stamped PNG), which then draw exactly what they draw from the whole
+// picture. HP-GL needs every line.
+enum class TextLines { always, unlessMarked };
+
 class PictureBuilder {
  public:
   // font and pens must outlive the builder.
-  PictureBuilder(const StrokeFont& font, const PenMap& pens);
+  PictureBuilder(const StrokeFont& font, const PenMap& pens,
+                 TextLines textLines = TextLines::always);
   ~PictureBuilder();
   PictureBuilder(const PictureBuilder&) = delete;
   PictureBuilder& operator=(const PictureBuilder&) = delete;
@@ -88,9 +97,22 @@ class PictureBuilder {
   [[nodiscard]] Picture finish();
 
  private:
+  // A text placed by its mark alone, when its whole shape lies inside the
+  // limits; false when it must be drawn.
+  bool placeByMark(const PlotRecord& record);
+  // The shape of a text, made the first time it is met.
+  std::uint32_t shapeOf(const PlotRecord& record);
+
+  struct ShapeExtent {
+    double left = 0, right = 0, bottom = 0, top = 0;
+    std::size_t segments = 0;
+  };
+
   const StrokeFont& font_;
   const PenMap& pens_;
+  const TextLines textLines_;
   Picture picture_;
+  std::vector<ShapeExtent> extents_;  // by shape
   std::unique_ptr<SegmentAppender> appender_;
   std::unordered_map<std::string, std::uint32_t> shapeIndex_;
   PagePoint pen_{0.0f, 0.0f};

@@ -210,10 +210,10 @@ struct DrawnPlotFile {
 
 DrawnPlotFile drawPlotFile(ByteSource& source, const std::string& inputName, PlotRecordCodes codes,
                            const StrokeFont& font, const PenMap& pens, bool wantPicture,
-                           bool wantListing, std::ostream& err) {
+                           TextLines textLines, bool wantListing, std::ostream& err) {
   DrawnPlotFile out;
   PlotFileReader reader(source, codes);
-  PictureBuilder builder(font, pens);
+  PictureBuilder builder(font, pens, textLines);
   RecordLister lister;
   PlotRecord record;
   while (reader.next(record)) {
@@ -275,8 +275,11 @@ int renderPlotFile(ByteSource& source, const std::string& inputName, const Devic
   if (!pens) return kExitBadInput;
 
   bool wantPicture = false, wantListing = false;
+  // Every back end but HP-GL places marked texts by reference.
+  TextLines textLines = TextLines::unlessMarked;
   for (const Target& target : plan.targets) {
     (target.format == Format::text ? wantListing : wantPicture) = true;
+    if (target.format == Format::hpgl) textLines = TextLines::always;
   }
   const PlotRecordCodes codes = PlotRecordCodes::of(device);
   PeekedSource peeked(source);
@@ -286,7 +289,7 @@ int renderPlotFile(ByteSource& source, const std::string& inputName, const Devic
   }
   DrawnPlotFile drawn;
   try {
-    drawn = drawPlotFile(peeked, inputName, codes, device.strokeFont, *pens, wantPicture,
+    drawn = drawPlotFile(peeked, inputName, codes, device.strokeFont, *pens, wantPicture, textLines,
                          wantListing, io.err);
   } catch (const std::bad_alloc&) {
     io.err << kProgram << inputName

@@ -183,6 +183,29 @@ TEST(RasterRender, StampedTextsFallWhereStrokedOnesDo) {
   }
 }
 
+// The stamped PNG needs no lines of the marked texts: a picture built
+// without them draws the same pixels, on one thread and in bands.
+TEST(RasterRender, MarksAloneDrawTheSamePixels) {
+  const auto bytes = busyPlot();
+  MemoryByteSource source(bytes);
+  const DecodedPlotFile decoded = decodePlotFile(source, PlotRecordCodes{3, 2, 4});
+  const StrokeFont font = fontWithOctagon();
+  const PenMap pens;
+  PictureBuilder builder(font, pens, TextLines::unlessMarked);
+  for (const PlotRecord& record : decoded.records) builder.add(record);
+  const Picture marked = builder.finish();
+  const Picture whole = pictureOf(bytes);
+  for (const int threads : {1, 4}) {
+    SCOPED_TRACE(threads);
+    RenderOptions options{150, 0.5};
+    options.threads = threads;
+    options.bandRows = threads == 1 ? 1 << 20 : 40;
+    const Difference d = compare(renderPng(whole, options), renderPng(marked, options));
+    EXPECT_GT(d.inkPixels, 5000);
+    EXPECT_EQ(d.largest, 0) << d.differing << " pixels differ";
+  }
+}
+
 // The pieces make one valid zlib stream: a page that is all white but for
 // its first row (black) and last row (blue: an RGB image) decodes to them.
 TEST(RasterRender, PiecesJoinIntoOneImage) {

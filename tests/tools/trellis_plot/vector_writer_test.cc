@@ -167,6 +167,47 @@ TEST(PsWriter, RelativeStepsAndAProcedurePerShape) {
   EXPECT_THAT(ps, HasSubstr("5000 3000 g1\n"));
 }
 
+// Texts placed by their marks alone draw the same files as the whole
+// picture, in every format that places by reference; a text that reaches
+// the limits, and one that draws nothing, are still drawn from lines.
+TEST(PageWriters, MarksAloneDrawWhatTheWholePictureDraws) {
+  const auto bytes = testing::plotBytes([](PlotFileWriter& w) {
+    w.writePoint(1.0f, 1.0f, 3);
+    w.writePoint(2.0f, 1.0f, 2);
+    for (int i = 0; i < 40; ++i) {
+      w.writeText(1.0f + 0.1f * static_cast<float>(i), 4.0f, 4, 0.2f, i % 3 == 0 ? 90 : 0,
+                  i % 2 == 0 ? "A" : "A-");
+      w.writePoint(3.0f, 3.0f + 0.05f * static_cast<float>(i), 2);
+    }
+    w.writeText(-85.05f, 3.0f, 4, 0.3f, 0, "A");  // cut at the limit
+    w.writeText(5.0f, 5.0f, 4, 0.3f, 0, " ");     // nothing to draw
+    w.writePoint(6.0f, 6.0f, 2);
+    w.writeEnd();
+  });
+  MemoryByteSource source(bytes);
+  const DecodedPlotFile decoded = decodePlotFile(source, PlotRecordCodes{3, 2, 4});
+  PenMap pens;
+  pens.add({10, 30, Rgb{0, 0x80, 0}});
+  PictureBuilder whole(fixtureDevice().strokeFont, pens);
+  PictureBuilder marked(fixtureDevice().strokeFont, pens, TextLines::unlessMarked);
+  for (const PlotRecord& record : decoded.records) {
+    whole.add(record);
+    marked.add(record);
+  }
+  const Picture a = whole.finish(), b = marked.finish();
+  EXPECT_EQ(a.segmentCount, b.segmentCount);
+  std::size_t marksA = 0, marksB = 0, pointsA = 0, pointsB = 0;
+  for (const PenRun& run : a.runs) marksA += run.marks.size(), pointsA += run.points.size();
+  for (const PenRun& run : b.runs) marksB += run.marks.size(), pointsB += run.points.size();
+  EXPECT_EQ(marksA, 40u);
+  EXPECT_EQ(marksB, 40u);
+  EXPECT_LT(pointsB, pointsA / 2);
+  for (const Format format : {Format::svg, Format::pdf, Format::ps}) {
+    SCOPED_TRACE(formatName(format));
+    EXPECT_EQ(writeVectorPage(a, format, 0.5), writeVectorPage(b, format, 0.5));
+  }
+}
+
 // Two pages, the second a landscape letter page holding the picture twice
 // at half size: every format that has pages shows both, each page defining
 // what it uses.
