@@ -73,13 +73,15 @@ inline int reportParseError(const CLI::App& app, const CLI::ParseError& e,
     return app.exit(e, std::cout, std::cerr) == 0 ? kExitSuccess : kExitMisuse;
   }
   std::string message = e.what();
+  bool commandExpected = app.get_require_subcommand_min() > 0;
+  std::string commands;
+  for (const CLI::App* sub : app.get_subcommands({})) {
+    if (sub->parsed()) commandExpected = false;
+    commands += (commands.empty() ? "" : ", ") + sub->get_name();
+  }
   const std::vector<std::string> extras = app.remaining(true);
   if (!extras.empty()) {
     const std::string& first = extras.front();
-    bool commandExpected = app.get_require_subcommand_min() > 0;
-    for (const CLI::App* sub : app.get_subcommands()) {
-      if (sub->parsed()) commandExpected = false;
-    }
     if (first.size() > 1 && first[0] == '-') {
       message = "unknown option " + first;
     } else if (commandExpected) {
@@ -87,6 +89,8 @@ inline int reportParseError(const CLI::App& app, const CLI::ParseError& e,
     } else {
       message = "unexpected argument " + first;
     }
+  } else if (commandExpected) {
+    message = "a command is required: " + commands;
   }
   std::cerr << program << ": " << message << " (see " << program << " --help)\n";
   return kExitMisuse;
