@@ -11,6 +11,7 @@ extern char** environ;
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <stdexcept>
 #include <string_view>
 
@@ -53,7 +54,7 @@ void setLimit(int resource, std::size_t bytes) {
   // The CPU time limit backs the wall-clock one of the parent.
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(request.limits.time);
   setLimit(RLIMIT_CPU, static_cast<std::size_t>(seconds.count() + 1));
-  ::execve(request.program.c_str(), argv, envp);
+  ::execve(argv[0], argv, envp);
   ::_exit(127);
 }
 
@@ -64,7 +65,12 @@ void keep(std::string& into, const char* bytes, std::size_t n) {
 }  // namespace
 
 LimitedRun runLimited(const LimitedRequest& request) {
-  std::vector<std::string> words{request.program};
+  // The program runs under the small spawner, which reports its peak.
+  char report[] = "/tmp/trellis-peak-XXXXXX";
+  const int reportFd = ::mkstemp(report);
+  if (reportFd < 0) throw std::runtime_error("mkstemp failed");
+  ::close(reportFd);
+  std::vector<std::string> words{TRELLIS_PEAK_MEMORY_SPAWN, report, request.program};
   words.insert(words.end(), request.arguments.begin(), request.arguments.end());
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
@@ -99,7 +105,7 @@ LimitedRun runLimited(const LimitedRequest& request) {
         deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       run.timedOut = true;
-      ::kill(pid, SIGKILL);
+      ::kill(-pid, SIGKILL);  // the spawner and the program: a session of their own
       break;
     }
     pollfd polled[2] = {{fds[0], POLLIN, 0}, {fds[1], POLLIN, 0}};
@@ -121,10 +127,16 @@ LimitedRun runLimited(const LimitedRequest& request) {
     if (fd >= 0) ::close(fd);
   }
   int status = 0;
-  rusage usage{};
-  while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  run.peakMemoryBytes = static_cast<std::size_t>(usage.ru_maxrss) * 1024;
+  if (std::FILE* f = std::fopen(report, "r")) {
+    long kilobytes = 0;
+    if (std::fscanf(f, "%ld", &kilobytes) == 1) {
+      run.peakMemoryBytes = static_cast<std::size_t>(kilobytes) * 1024;
+    }
+    std::fclose(f);
+  }
+  ::unlink(report);
   if (WIFEXITED(status)) run.exitStatus = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
   return run;
