@@ -18,12 +18,18 @@ struct RenderOptions {
   // piece, as the vector formats are drawn.
   int threads = 0;
   int bandRows = 0;
+  // PNG only: the size of the image in inches (a sheet of several graphs
+  // may differ from a plot file's page). The image shows page inches x from
+  // 0 to the width and y from kPageHeight down by the height: a picture for
+  // a page of another height is drawn with its top edge at kPageHeight.
+  double pageWidthInches = kPageWidth;
+  double pageHeightInches = kPageHeight;
 };
 
 inline constexpr int kMinDpi = 10;
 inline constexpr int kMaxDpi = 600;  // 5100 x 6600 pixels, 135 MB of image
 
-// The bytes of the whole PNG file: an 8.5 x 11 inch page, white, with the
+// The bytes of the whole PNG file: a page of the options' size, white, with the
 // picture's lines stroked in their colours with round caps and joins, one
 // path per pen run (split after about a thousand points). A PNG whose pens
 // are all gray is written as a grayscale image; its pixels do not depend on

@@ -1,9 +1,11 @@
-// trellis-plot: turns a plot file into SVG, PDF, PNG, PostScript, HP-GL or a
-// record listing. The work is in plot_tool.cc; this only reads the options.
+// trellis-plot: turns plot files into SVG, PDF, PNG, PostScript, HP-GL or a
+// record listing, one page each or several on a page. The work is in plot_tool.cc; this only reads
+// the options.
 #include <CLI/CLI.hpp>
 #include <iostream>
 
 #include "common/tool_main.h"
+#include "trellis-plot/layout.h"
 #include "trellis-plot/plot_tool.h"
 
 namespace {
@@ -13,16 +15,17 @@ constexpr const char* kProgram = "trellis-plot";
 int run(int argc, char** argv) {
   using namespace trellis::plot;
   CLI::App app{
-      "Turns a TRELLIS plot file into a picture: SVG, PDF, PNG, PostScript, HP-GL, "
-      "or a listing of its records.",
+      "Turns TRELLIS plot files into pictures: SVG, PDF, PNG, PostScript, HP-GL, "
+      "or a listing of their records; several plot files make a document of pages "
+      "(PDF, PostScript) or a sheet of graphs (--layout).",
       kProgram};
   app.set_version_flag("--version", std::string(kProgram) + " " + TRELLIS_VERSION);
 
   ToolOptions options;
   std::string format;
-  app.add_option("PLOTFILE", options.input,
-                 "the plot file, or - for standard input (.PLT is added to a name without a "
-                 "period that does not exist)")
+  app.add_option("PLOTFILE", options.inputs,
+                 "plot files, one page each in the order given, or - for standard input "
+                 "(.PLT is added to a name without a period that does not exist)")
       ->required();
   app.add_option("-d,--driver", options.driver,
                  "the driver whose record codes and stroke font the file uses "
@@ -38,6 +41,31 @@ int run(int argc, char** argv) {
                  "line width in points (default 0.5)")
       ->check(CLI::Range(0.01, 72.0));
   app.add_option("--pens", options.pensFile, "a pens file giving colours to ranges of records");
+  std::string layout, page;
+  app.add_option("--layout", layout,
+                 "COLSxROWS: several graphs on a page in reading order, each scaled to its cell "
+                 "(more plot files go on further pages of a PDF or PostScript file)")
+      ->check([](const std::string& text) {
+        return parseLayout(text) ? std::string()
+                                 : "--layout takes COLSxROWS, each 1 to " +
+                                       std::to_string(kMaxLayoutSide) + ", such as 2x2";
+      });
+  app.add_option("--page", page,
+                 "the page size: letter, a4, legal or WxHin such as 11x8.5in (default: the plot "
+                 "files' page, 8.5x11in); a single graph is fitted to it")
+      ->check([](const std::string& text) {
+        return parseSheet(text) ? std::string()
+                                : "--page takes letter, a4, legal or WxHin, each side 1 to 50 "
+                                  "inches, such as 11x8.5in";
+      });
+  app.footer(
+      "Examples:\n"
+      "  trellis-plot GRAPH.PLT -o GRAPH.png -o GRAPH.svg   one graph, two pictures\n"
+      "  trellis-plot A.PLT B.PLT C.PLT -o report.pdf       one page a plot file\n"
+      "  trellis-plot A.PLT B.PLT C.PLT D.PLT --layout 2x2 -o sheet.png\n"
+      "                                                     four graphs on one page\n"
+      "  trellis-plot *.PLT --layout 1x3 --page a4 -o report.ps\n"
+      "                                                     three graphs an A4 page");
 
   try {
     app.parse(argc, argv);
@@ -45,6 +73,8 @@ int run(int argc, char** argv) {
     return trellis::tools::reportParseError(app, e, kProgram);
   }
   if (!format.empty()) options.format = formatFromName(format);
+  if (!layout.empty()) options.layout = parseLayout(layout);
+  if (!page.empty()) options.sheet = parseSheet(page);
 
   ToolStreams io{std::cout, std::cerr, std::cin};
   return runPlotTool(options, io);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <new>
@@ -14,6 +15,7 @@
 #include "output/plot_file_reader.h"
 #include "platform/posix_file_system.h"
 #include "trellis-plot/hpgl_writer.h"
+#include "trellis-plot/layout.h"
 #include "trellis-plot/output_file.h"
 #include "trellis-plot/page_writer.h"
 #include "trellis-plot/pens.h"
@@ -109,20 +111,63 @@ struct Plan {
   std::optional<std::string> misuse;
 };
 
+std::string upper(const char* name) {
+  std::string out(name);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool holdsOnePage(Format format) {
+  return format == Format::svg || format == Format::png || format == Format::hpgl;
+}
+
+// Why `format` cannot take `count` plot files as arranged, or nothing.
+std::optional<std::string> tooManyFor(Format format, std::size_t count,
+                                      const Arrangement& arrangement) {
+  if (count <= 1) return std::nullopt;
+  if (format == Format::text) {
+    return std::string("a text listing holds one plot file; list them one at a time");
+  }
+  if (!holdsOnePage(format) || count <= arrangement.perPage()) return std::nullopt;
+  const std::string name = upper(formatName(format));
+  if (!arrangement.arranged()) {
+    return std::to_string(count) + " plot files make " + std::to_string(count) + " pages, and " +
+           name + " holds one: put them on one page with --layout COLSxROWS, or write pdf or ps";
+  }
+  const Layout grid = arrangement.grid();
+  return std::to_string(count) + " plot files do not fit the " + std::to_string(grid.cells()) +
+         " cells of a " + layoutName(grid) + " " + name +
+         " page: use a larger --layout, or write pdf or ps for more pages";
+}
+
 Plan planTargets(const ToolOptions& options) {
   Plan plan;
+  if (options.inputs.empty()) {
+    plan.misuse = "no plot file given";
+    return plan;
+  }
+  if (std::count(options.inputs.begin(), options.inputs.end(), "-") > 1) {
+    plan.misuse = "standard input (-) can be read only once";
+    return plan;
+  }
+  const Arrangement arrangement{options.layout, options.sheet};
   if (options.outputs.empty()) {
+    if (options.inputs.size() > 1) {
+      plan.misuse = "several plot files make one document: name it with -o";
+      return plan;
+    }
+    const std::string& input = options.inputs.front();
     const Format format = options.format.value_or(Format::svg);
-    if (options.input == "-") {
+    if (input == "-") {
       plan.targets.push_back({"-", format});
       return plan;
     }
     // Beside the input, its extension replaced: GRAPH.PLT -> GRAPH.svg.
-    const std::size_t slash = options.input.find_last_of('/');
-    const std::size_t dot = options.input.find_last_of('.');
+    const std::size_t slash = input.find_last_of('/');
+    const std::size_t dot = input.find_last_of('.');
     const bool hasExtension =
         dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    const std::string stem = hasExtension ? options.input.substr(0, dot) : options.input;
+    const std::string stem = hasExtension ? input.substr(0, dot) : input;
     plan.targets.push_back({stem + "." + defaultExtension(format), format});
     return plan;
   }
@@ -138,8 +183,13 @@ Plan planTargets(const ToolOptions& options) {
       plan.misuse = "only one output can go to standard output";
       return plan;
     }
-    if (path != "-" && path == options.input) {
+    if (path != "-" &&
+        std::find(options.inputs.begin(), options.inputs.end(), path) != options.inputs.end()) {
       plan.misuse = "output \"" + path + "\" would replace the plot file being read";
+      return plan;
+    }
+    if (auto why = tooManyFor(*format, options.inputs.size(), arrangement)) {
+      plan.misuse = "output \"" + path + "\": " + *why;
       return plan;
     }
     plan.targets.push_back({path, *format});
@@ -202,126 +252,154 @@ std::optional<PenMap> loadPens(const std::string& path, std::ostream& err) {
 // One plot file read once, as a stream: its records go straight into the
 // picture and the listing that were asked for, and are not kept.
 struct DrawnPlotFile {
+  std::string name;
   std::optional<Picture> picture;
   std::optional<std::string> listing;
-  bool damaged = false;  // a record could not be decoded: draw nothing
-  bool whole = true;     // no warning either
+  bool usable = true;  // false: not opened, not a plot file, or damaged: draw nothing
+  bool whole = true;   // and no warning either
 };
 
-DrawnPlotFile drawPlotFile(ByteSource& source, const std::string& inputName, PlotRecordCodes codes,
-                           const StrokeFont& font, const PenMap& pens, bool wantPicture,
-                           TextLines textLines, bool wantListing, std::ostream& err) {
-  DrawnPlotFile out;
-  PlotFileReader reader(source, codes);
-  PictureBuilder builder(font, pens, textLines);
-  RecordLister lister;
-  PlotRecord record;
-  while (reader.next(record)) {
-    if (wantPicture) builder.add(record);
-    if (wantListing) lister.add(record);
-  }
-  const std::vector<PlotFileProblem> warnings = reader.warnings();
-  for (const PlotFileProblem& w : warnings) {
-    err << kProgram << inputName << ": byte " << w.offset << ": warning: " << w.message << "\n";
-    out.whole = false;
-  }
-  if (const auto& e = reader.error()) {
-    err << kProgram << inputName << ": byte " << e->offset << ": " << e->message << "\n";
-    out.damaged = true;
-    out.whole = false;
-  }
-  if (wantPicture) out.picture = builder.finish();
-  if (wantListing) out.listing = lister.finish(inputName, codes, warnings, reader.error());
-  return out;
-}
-
-}  // namespace
-
-int runPlotTool(const ToolOptions& options, ToolStreams& io) {
-  const Plan plan = planTargets(options);
-  if (plan.misuse) {
-    io.err << kProgram << *plan.misuse << "\n";
-    return kExitMisuse;
-  }
-  const std::optional<DeviceProfile> device = loadDriver(options.driver, io.err);
-  if (!device) return kExitBadInput;
-  if (options.input == "-") {
-    StreamByteSource source(io.in);
-    return renderPlotFile(source, kStandardInputName, *device, options, io);
-  }
-  PosixFileSystem files;
-  std::unique_ptr<ByteSource> source = files.openBinary(options.input);
-  // The program adds .PLT to a plot file name without a period; so does this.
-  const std::size_t slash = options.input.find_last_of('/');
-  const std::string last =
-      slash == std::string::npos ? options.input : options.input.substr(slash + 1);
-  if (!source && last.find('.') == std::string::npos)
-    source = files.openBinary(options.input + ".PLT");
-  if (!source) {
-    io.err << kProgram << options.input << ": cannot open the plot file\n";
-    return kExitBadInput;
-  }
-  return renderPlotFile(*source, options.input, *device, options, io);
-}
-
-int renderPlotFile(ByteSource& source, const std::string& inputName, const DeviceProfile& device,
-                   const ToolOptions& options, ToolStreams& io) {
-  const Plan plan = planTargets(options);
-  if (plan.misuse) {
-    io.err << kProgram << *plan.misuse << "\n";
-    return kExitMisuse;
-  }
-  const std::optional<PenMap> pens = loadPens(options.pensFile, io.err);
-  if (!pens) return kExitBadInput;
-
-  bool wantPicture = false, wantListing = false;
+struct Wanted {
+  bool picture = false;
+  bool listing = false;
   // Every back end but HP-GL places marked texts by reference.
   TextLines textLines = TextLines::unlessMarked;
+};
+
+Wanted wantedBy(const Plan& plan) {
+  Wanted wanted;
   for (const Target& target : plan.targets) {
-    (target.format == Format::text ? wantListing : wantPicture) = true;
-    if (target.format == Format::hpgl) textLines = TextLines::always;
+    (target.format == Format::text ? wanted.listing : wanted.picture) = true;
+    if (target.format == Format::hpgl) wanted.textLines = TextLines::always;
   }
+  return wanted;
+}
+
+DrawnPlotFile drawPlotFile(ByteSource& source, const std::string& inputName,
+                           const DeviceProfile& device, const PenMap& pens, Wanted wanted,
+                           std::ostream& err) {
+  DrawnPlotFile out;
+  out.name = inputName;
   const PlotRecordCodes codes = PlotRecordCodes::of(device);
   PeekedSource peeked(source);
   if (const auto refusal = notAPlotFile(peeked, codes)) {
-    io.err << kProgram << inputName << ": " << *refusal << "\n";
-    return kExitBadInput;
+    err << kProgram << inputName << ": " << *refusal << "\n";
+    out.usable = out.whole = false;
+    return out;
   }
-  DrawnPlotFile drawn;
   try {
-    drawn = drawPlotFile(peeked, inputName, codes, device.strokeFont, *pens, wantPicture, textLines,
-                         wantListing, io.err);
+    PlotFileReader reader(peeked, codes);
+    PictureBuilder builder(device.strokeFont, pens, wanted.textLines);
+    RecordLister lister;
+    PlotRecord record;
+    while (reader.next(record)) {
+      if (wanted.picture) builder.add(record);
+      if (wanted.listing) lister.add(record);
+    }
+    const std::vector<PlotFileProblem> warnings = reader.warnings();
+    for (const PlotFileProblem& w : warnings) {
+      err << kProgram << inputName << ": byte " << w.offset << ": warning: " << w.message << "\n";
+      out.whole = false;
+    }
+    if (const auto& e = reader.error()) {
+      err << kProgram << inputName << ": byte " << e->offset << ": " << e->message << "\n";
+      out.usable = out.whole = false;
+    }
+    if (wanted.picture) out.picture = builder.finish();
+    if (wanted.listing) out.listing = lister.finish(inputName, codes, warnings, reader.error());
   } catch (const std::bad_alloc&) {
-    io.err << kProgram << inputName
-           << ": out of memory while drawing the plot file; nothing written\n";
-    return kExitBadInput;
+    err << kProgram << inputName << ": out of memory while drawing the plot file\n";
+    out = DrawnPlotFile{inputName, std::nullopt, std::nullopt, false, false};
   }
-  int status = drawn.whole ? kExitSuccess : kExitBadInput;
+  return out;
+}
 
+// The pages of a vector document: each plot file a page as it is alone, or
+// the cells of the arrangement filled in reading order, page after page.
+std::string writeDocument(const std::vector<DrawnPlotFile>& files, Format format,
+                          const ToolOptions& options) {
+  const Arrangement arrangement{options.layout, options.sheet};
+  const double lineWidth = options.render.lineWidthPoints;
+  if (!arrangement.arranged()) {
+    const std::unique_ptr<PageWriter> writer = makePageWriter(format, lineWidth);
+    writer->beginDocument();
+    for (const DrawnPlotFile& file : files) {
+      writer->beginPage(PageSetup{});
+      writer->draw(*file.picture);
+      writer->endPage();
+    }
+    return writer->endDocument();
+  }
+  const Sheet sheet = arrangement.paper();
+  const std::vector<PageTransform> cells = cellTransforms(arrangement.grid(), sheet);
+  const std::unique_ptr<PageWriter> writer =
+      makePageWriter(format, lineWidthFor(lineWidth, cells.front().scale));
+  writer->beginDocument();
+  for (std::size_t first = 0; first < files.size(); first += cells.size()) {
+    writer->beginPage(PageSetup{sheet.widthInches, sheet.heightInches, cells.front()});
+    for (std::size_t i = first; i < std::min(files.size(), first + cells.size()); ++i) {
+      writer->draw(*files[i].picture, cells[i - first]);
+    }
+    writer->endPage();
+  }
+  return writer->endDocument();
+}
+
+// PNG and HP-GL take one picture: the arranged plot files are moved onto
+// the sheet as one.
+Picture sheetPicture(const std::vector<DrawnPlotFile>& files, const Arrangement& arrangement) {
+  const std::vector<PageTransform> cells = cellTransforms(arrangement.grid(), arrangement.paper());
+  Picture sheet;
+  for (std::size_t i = 0; i < files.size() && i < cells.size(); ++i) {
+    appendTransformed(sheet, *files[i].picture, cells[i]);
+  }
+  return sheet;
+}
+
+std::string writeTarget(const std::vector<DrawnPlotFile>& files, const Target& target,
+                        const ToolOptions& options) {
+  const Arrangement arrangement{options.layout, options.sheet};
+  switch (target.format) {
+    case Format::text:
+      return *files.front().listing;
+    case Format::hpgl:
+      if (!arrangement.arranged()) return writeHpgl(*files.front().picture);
+      return writeHpgl(sheetPicture(files, arrangement));
+    case Format::png: {
+      if (!arrangement.arranged()) {
+        return renderPngThroughModule(*files.front().picture, options.render);
+      }
+      RenderOptions render = options.render;
+      render.pageWidthInches = arrangement.paper().widthInches;
+      render.pageHeightInches = arrangement.paper().heightInches;
+      return renderPngThroughModule(sheetPicture(files, arrangement), render);
+    }
+    default:
+      return writeDocument(files, target.format, options);
+  }
+}
+
+int writeTargets(const std::vector<DrawnPlotFile>& files, const Plan& plan,
+                 const ToolOptions& options, ToolStreams& io) {
+  int status = kExitSuccess;
+  bool allUsable = true;
+  for (const DrawnPlotFile& file : files) {
+    if (!file.whole) status = kExitBadInput;
+    if (!file.usable) allUsable = false;
+  }
   for (const Target& target : plan.targets) {
     // A damaged file still gets its listing, which shows where it breaks;
     // pictures are drawn only from files that decode to the end (or to a
-    // cut inside their last record).
-    if (drawn.damaged && target.format != Format::text) {
+    // cut inside their last record), and a document only when every one of
+    // its plot files does: it would otherwise look whole without them.
+    const bool listing = target.format == Format::text;
+    if (listing ? !files.front().listing : !allUsable) {
       io.err << kProgram << target.path << ": not written\n";
       continue;
     }
     std::string bytes;
     try {
-      switch (target.format) {
-        case Format::text:
-          bytes = *drawn.listing;
-          break;
-        case Format::hpgl:
-          bytes = writeHpgl(*drawn.picture);
-          break;
-        case Format::png:
-          bytes = renderPngThroughModule(*drawn.picture, options.render);
-          break;
-        default:
-          bytes = writeVectorPage(*drawn.picture, target.format, options.render.lineWidthPoints);
-          break;
-      }
+      bytes = writeTarget(files, target, options);
     } catch (const std::bad_alloc&) {
       io.err << kProgram << target.path << ": out of memory; not written\n";
       status = kExitBadInput;
@@ -337,6 +415,60 @@ int renderPlotFile(ByteSource& source, const std::string& inputName, const Devic
     }
   }
   return status;
+}
+
+}  // namespace
+
+int runPlotTool(const ToolOptions& options, ToolStreams& io) {
+  const Plan plan = planTargets(options);
+  if (plan.misuse) {
+    io.err << kProgram << *plan.misuse << "\n";
+    return kExitMisuse;
+  }
+  const std::optional<DeviceProfile> device = loadDriver(options.driver, io.err);
+  if (!device) return kExitBadInput;
+  const std::optional<PenMap> pens = loadPens(options.pensFile, io.err);
+  if (!pens) return kExitBadInput;
+
+  const Wanted wanted = wantedBy(plan);
+  std::vector<DrawnPlotFile> files;
+  files.reserve(options.inputs.size());
+  PosixFileSystem fileSystem;
+  for (const std::string& input : options.inputs) {
+    if (input == "-") {
+      StreamByteSource source(io.in);
+      files.push_back(drawPlotFile(source, kStandardInputName, *device, *pens, wanted, io.err));
+      continue;
+    }
+    std::unique_ptr<ByteSource> source = fileSystem.openBinary(input);
+    // The program adds .PLT to a plot file name without a period; so does this.
+    const std::size_t slash = input.find_last_of('/');
+    const std::string last = slash == std::string::npos ? input : input.substr(slash + 1);
+    if (!source && last.find('.') == std::string::npos) {
+      source = fileSystem.openBinary(input + ".PLT");
+    }
+    if (!source) {
+      io.err << kProgram << input << ": cannot open the plot file\n";
+      files.push_back(DrawnPlotFile{input, std::nullopt, std::nullopt, false, false});
+      continue;
+    }
+    files.push_back(drawPlotFile(*source, input, *device, *pens, wanted, io.err));
+  }
+  return writeTargets(files, plan, options, io);
+}
+
+int renderPlotFile(ByteSource& source, const std::string& inputName, const DeviceProfile& device,
+                   const ToolOptions& options, ToolStreams& io) {
+  const Plan plan = planTargets(options);
+  if (plan.misuse) {
+    io.err << kProgram << *plan.misuse << "\n";
+    return kExitMisuse;
+  }
+  const std::optional<PenMap> pens = loadPens(options.pensFile, io.err);
+  if (!pens) return kExitBadInput;
+  std::vector<DrawnPlotFile> files;
+  files.push_back(drawPlotFile(source, inputName, device, *pens, wantedBy(plan), io.err));
+  return writeTargets(files, plan, options, io);
 }
 
 }  // namespace trellis::plot

@@ -14,6 +14,7 @@
 #include "session/records.h"
 #include "trellis-plot/cairo_render.h"
 #include "trellis-plot/formats.h"
+#include "trellis-plot/layout.h"
 
 namespace trellis::plot {
 
@@ -25,23 +26,29 @@ using tools::ToolStreams;
 inline constexpr const char* kDefaultDriver = "TRELLIS.DRV";
 
 struct ToolOptions {
-  std::string input;                 // a plot file, or "-" for standard input
+  // Plot files in page order, "-" for standard input (at most once).
+  std::vector<std::string> inputs;
   std::string driver;                // empty: TRELLIS.DRV in the current directory
   std::vector<std::string> outputs;  // paths, "-" for standard output; empty: beside the input
   std::optional<Format> format;      // else from each output's extension
   RenderOptions render;
-  std::string pensFile;  // empty: every line black
+  std::string pensFile;          // empty: every line black
+  std::optional<Layout> layout;  // several graphs a page
+  std::optional<Sheet> sheet;    // the page size; else the plot files' page
 };
 
-// Exit status: 0 when every output was written from a whole plot file; 1
+// Exit status: 0 when every output was written from whole plot files; 1
 // for bad input (no driver, a damaged plot file or pens file, a file cut
 // short, an output that could not be written); 2 for misuse that the
 // command line parser cannot see (an output whose format is unknown, two
-// outputs to standard output, an output over the input).
+// outputs to standard output, an output over an input, more plot files
+// than the format's page holds). An output that would miss a plot file
+// which cannot be drawn is not written at all.
 [[nodiscard]] int runPlotTool(const ToolOptions& options, ToolStreams& io);
 
-// The same after the driver is loaded: the plot file comes from `source`,
-// named `inputName` in messages.
+// The same after the driver is loaded, for one plot file that comes from
+// `source`, named `inputName` in messages (options.inputs names it for the
+// checks of the outputs).
 [[nodiscard]] int renderPlotFile(ByteSource& source, const std::string& inputName,
                                  const DeviceProfile& device, const ToolOptions& options,
                                  ToolStreams& io);

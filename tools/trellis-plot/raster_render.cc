@@ -141,8 +141,8 @@ bool memoryFor(int threads, int width, int bandRows) {
 }  // namespace
 
 std::string renderPng(const Picture& picture, const RenderOptions& options) {
-  const int width = static_cast<int>(std::lround(kPageWidth * options.dpi));
-  const int height = static_cast<int>(std::lround(kPageHeight * options.dpi));
+  const int width = static_cast<int>(std::lround(options.pageWidthInches * options.dpi));
+  const int height = static_cast<int>(std::lround(options.pageHeightInches * options.dpi));
   int threads = options.threads > 0 ? options.threads : std::min(usableCores(), kMaxRasterThreads);
   int bandRows = bandRowsFor(threads, height, options.bandRows);
   // cairo does not survive every failed allocation, least of all on several

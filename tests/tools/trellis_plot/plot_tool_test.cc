@@ -35,7 +35,7 @@ class PlotTool : public ::testing::Test {
     std::istringstream in;
     std::ostringstream out, err;
     ToolStreams io{out, err, in};
-    if (options.input.empty()) options.input = folder.path("graph.plt");
+    if (options.inputs.empty()) options.inputs = {folder.path("graph.plt")};
     const int status = renderPlotFile(source, "graph.plt", testing::fixtureDevice(), options, io);
     return {status, out.str(), err.str()};
   }
@@ -205,7 +205,7 @@ TEST_F(PlotTool, MisuseIsStatusTwoAndWritesNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ToolOptions options;
-    options.input = input;
+    options.inputs = {input};
     options.outputs = c.outputs;
     options.format = c.format;
     const ToolRun run = render(testing::framePlot(), options);
@@ -254,7 +254,7 @@ TEST_F(PlotToolInFolder, FindsTheDefaultDriverWithoutRegardToCase) {
   writeDriver("trellis.drv");
   folder.write("GRAPH.PLT", testing::framePlot());
   ToolOptions options;
-  options.input = "GRAPH";  // .PLT added, as the program adds it
+  options.inputs = {"GRAPH"};  // .PLT added, as the program adds it
   const ToolRun run = runTool(options);
   EXPECT_EQ(run.status, kExitSuccess) << run.err;
   EXPECT_EQ(folder.names(), (std::vector<std::string>{"GRAPH.PLT", "GRAPH.svg", "trellis.drv"}));
@@ -264,7 +264,7 @@ TEST_F(PlotToolInFolder, ReadsStandardInputWithANamedDriver) {
   writeDriver("letter.drv");
   const auto bytes = testing::framePlot();
   ToolOptions options;
-  options.input = "-";
+  options.inputs = {"-"};
   options.driver = "letter.drv";
   options.format = Format::hpgl;
   const ToolRun run = runTool(options, std::string(bytes.begin(), bytes.end()));
@@ -275,7 +275,7 @@ TEST_F(PlotToolInFolder, ReadsStandardInputWithANamedDriver) {
 TEST_F(PlotToolInFolder, DriverMissingOrDamagedIsBadInput) {
   folder.write("GRAPH.PLT", testing::framePlot());
   ToolOptions options;
-  options.input = "GRAPH.PLT";
+  options.inputs = {"GRAPH.PLT"};
   ToolRun run = runTool(options);
   EXPECT_EQ(run.status, kExitBadInput);
   EXPECT_EQ(run.err,
@@ -304,7 +304,7 @@ TEST_F(PlotTool, DrawsTextWithTheFontOfTheBuiltDriver) {
                  w.writeEnd();
                }));
   ToolOptions options;
-  options.input = folder.path("abc.plt");
+  options.inputs = {folder.path("abc.plt")};
   options.driver = driver;
   options.outputs = {folder.path("abc.hpgl")};
   const ToolRun run = runTool(options);
@@ -351,7 +351,8 @@ TEST(PlotToolCommandLine, EndlessInputsAreRefused) {
   const Case cases[] = {
       {"/dev/zero" + driver + out,
        "trellis-plot: /dev/zero: not a plot file for this driver: the first record has code 0, "
-       "expected move 3, draw 2 or text 4\n"},
+       "expected move 3, draw 2 or text 4\ntrellis-plot: " +
+           folder.path("out.svg") + ": not written\n"},
       {folder.path("graph.plt") + driver + out + " --pens /dev/zero",
        "trellis-plot: /dev/zero: not a pens file: longer than 1048576 bytes\n"},
   };
