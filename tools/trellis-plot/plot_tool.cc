@@ -346,11 +346,13 @@ std::string writeDocument(const std::vector<DrawnPlotFile>& files, Format format
 }
 
 // PNG and HP-GL take one picture: the arranged plot files are moved onto
-// the sheet as one.
-Picture sheetPicture(const std::vector<DrawnPlotFile>& files, const Arrangement& arrangement) {
-  const std::vector<PageTransform> cells = cellTransforms(arrangement.grid(), arrangement.paper());
+// the sheet as one, raised by `raise` inches.
+Picture sheetPicture(const std::vector<DrawnPlotFile>& files, const Arrangement& arrangement,
+                     double raise = 0.0) {
+  std::vector<PageTransform> cells = cellTransforms(arrangement.grid(), arrangement.paper());
   Picture sheet;
   for (std::size_t i = 0; i < files.size() && i < cells.size(); ++i) {
+    cells[i].offsetY += raise;
     appendTransformed(sheet, *files[i].picture, cells[i]);
   }
   return sheet;
@@ -369,10 +371,13 @@ std::string writeTarget(const std::vector<DrawnPlotFile>& files, const Target& t
       if (!arrangement.arranged()) {
         return renderPngThroughModule(*files.front().picture, options.render);
       }
+      // The image's top edge is at kPageHeight (cairo_render.h).
       RenderOptions render = options.render;
       render.pageWidthInches = arrangement.paper().widthInches;
       render.pageHeightInches = arrangement.paper().heightInches;
-      return renderPngThroughModule(sheetPicture(files, arrangement), render);
+      const Picture sheet =
+          sheetPicture(files, arrangement, kPageHeight - arrangement.paper().heightInches);
+      return renderPngThroughModule(sheet, render);
     }
     default:
       return writeDocument(files, target.format, options);

@@ -283,6 +283,33 @@ TEST_F(Pages, PageSizeFitsASingleGraph) {
   }
 }
 
+// A sheet of another height than the plot files' page: the PNG puts every
+// line where poppler draws the PDF of the same sheet.
+TEST_F(Pages, PngSheetOfAnotherSizeMatchesThePdf) {
+  if (!have("pdftoppm")) GTEST_SKIP() << "poppler-utils is not installed";
+  const ShellRun run = plot(plots(3) + " --layout 1x3 --page legal --dpi 40 -o s.png -o s.pdf");
+  ASSERT_EQ(run.exitStatus, 0) << run.output;
+  ASSERT_EQ(shell("pdftoppm -r 40 -png -singlefile s.pdf pdf").exitStatus, 0);
+  const testing::DecodedPng png(folder.read("s.png")), pdf(folder.read("pdf.png"));
+  ASSERT_EQ(png.width(), 340);
+  ASSERT_EQ(png.height(), 560);
+  ASSERT_EQ(pdf.height(), 560);
+  // Rows with ink down the middle of the sheet: the frames' sides and the
+  // lines across them (3 cells, 2 sides each, 1 + 2 + 3 lines).
+  auto inkRows = [](const testing::DecodedPng& image) {
+    std::vector<int> rows;
+    for (int row = 0; row < image.height(); ++row) {
+      if ((image.pixel(170, row) & 0xFF) < 200 && (rows.empty() || rows.back() < row - 1))
+        rows.push_back(row);
+    }
+    return rows;
+  };
+  const std::vector<int> fromPng = inkRows(png), fromPdf = inkRows(pdf);
+  ASSERT_EQ(fromPng.size(), 12u);
+  ASSERT_EQ(fromPdf.size(), fromPng.size());
+  for (std::size_t i = 0; i < fromPng.size(); ++i) EXPECT_NEAR(fromPng[i], fromPdf[i], 1) << i;
+}
+
 // Several plot files where the format holds one page, or more than its
 // cells: misuse, status 2, with what to do instead, and nothing written.
 TEST_F(Pages, MorePlotFilesThanTheFormatHoldsIsMisuse) {
