@@ -179,6 +179,34 @@ const std::vector<Row>& rows() {
        .standardInput = "/dev/zero",
        .memoryBytes = 64 * kMiB,
        .message = "trellis-data: standard input: record 1"},
+      // A line of digits too long for any data record is refused, not
+      // echoed, in little memory.
+      {.name = "DataToolTenMegabyteLineOfDigits",
+       .program = Program::data,
+       .arguments = {"LONG.DAT"},
+       .setup =
+           [](const TempDir& d) {
+             // Ten megabytes, not a hundred: the folder's snapshot holds
+             // every file in the test's memory, which counts in the
+             // program's peak until it starts.
+             std::ofstream out(d.file("LONG.DAT"), std::ios::binary);
+             const std::string megabyte(1000 * 1000, '7');
+             out << "1 2\n";
+             for (int i = 0; i < 10; ++i) out << megabyte;
+             out << "\n3 4\n";
+           },
+       .memoryBytes = 64 * kMiB,
+       .message = "trellis-data: LONG.DAT: record 2 is longer than 65536 characters\n"},
+      {.name = "ProgramDataFileOnDevZero",
+       .program = Program::trellis,
+       .setup =
+           [](const TempDir& d) {
+             link(d, "Z.DAT", "/dev/zero");
+             d.write("TRELLIS.AUT", answerLines({"OUT", "1", "ABC", "", "X", "Y", "1", "N", "Z"}));
+           },
+       .memoryBytes = 64 * kMiB,
+       .message = "Stop - Program terminated.",
+       .creates = {"OUT.PLT"}},
       {.name = "ProgramDriverFileOnDevZero",
        .program = Program::trellis,
        .setup =
@@ -243,6 +271,15 @@ const std::vector<Row>& rows() {
        .message = "write error",
        .creates = {"OUT.PLT"},
        .pending = "a checked transcript"},
+
+      // The end of a record and a comma after it make one separator: the
+      // three records 1, " ,2" and "3 4" are the pairs (1, 2) and (3, 4).
+      {.name = "DataToolFreeFormCommaAfterTheEndOfARecord",
+       .program = Program::data,
+       .arguments = {"THREE.DAT"},
+       .setup = [](const TempDir& d) { d.write("THREE.DAT", "1\n ,2\n3 4\n"); },
+       .exitStatus = 0,
+       .message = "     1    1.000000    2.000000\n     2    3.000000    4.000000\n2 pairs read\n"},
 
       // Memory and file-size caps. A write past the file-size cap ends the
       // run by SIGXFSZ, as it ends any Unix tool, and leaves no temporary.
