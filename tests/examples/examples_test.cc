@@ -126,6 +126,22 @@ INSTANTIATE_TEST_SUITE_P(Examples, ExampleSession, ::testing::ValuesIn(examples(
                            return name;
                          });
 
+TEST(ExampleFolders, TheCalibrationReadmeShowsTheFileOfTheFitsItsRunWrites) {
+  const TempDir folder;
+  copyFolderFiles(sourcePath("examples/calibration"), folder.path());
+  std::filesystem::copy_file(defaultDriverPath(), folder.file("TRELLIS.DRV"));
+  const ProgramRun run = runTrellisProgram(folder);
+  ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
+  ASSERT_TRUE(folder.exists("CALIB.FIT.CSV"));
+  const std::vector<std::uint8_t> bytes = folder.read("CALIB.FIT.CSV");
+  const std::string table(bytes.begin(), bytes.end());
+  EXPECT_NE(
+      readText(sourcePath("examples/calibration/README.md")).find("```text\n" + table + "```"),
+      std::string::npos)
+      << table;
+  EXPECT_NE(run.out.find(" The fits are in CALIB.FIT.CSV\n"), std::string::npos) << run.out;
+}
+
 TEST(ExampleFolders, EveryFolderIsReplayedAndEveryPlotFileHasAPicture) {
   std::vector<std::string> listed;
   size_t plotFiles = 0;
