@@ -63,10 +63,12 @@ gallery: build
 	bash scripts/gallery.sh $(BUILD)/release
 
 # Every Google Benchmark under bench/ as one table, then the side-by-side
-# comparison with other plotting programs (installed with apt-get when missing).
+# comparisons with other plotting programs (installed with apt-get when
+# missing): whole jobs to a picture, and a 20-page PDF.
 bench: build
 	bash bench/run_benchmarks.sh $(BUILD)/release
 	bash bench/compare.sh $(BUILD)/release
+	bash bench/pages_compare.sh $(BUILD)/release
 
 # Peak memory on a ten-million-line data file and a 100 MB record (slow).
 bench-limits: build

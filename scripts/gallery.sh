@@ -4,7 +4,8 @@
 #
 #   scripts/gallery.sh BUILD_DIR
 #
-# writes docs/gallery/<example>-<PLOT>.png, docs/demo.png (the picture in
+# writes docs/gallery/<example>-<PLOT>.png, a 2x2 sheet of four of them
+# (docs/gallery/sheet-2x2.png), docs/demo.png (the picture in
 # the README) and docs/gallery/checksums.txt, the SHA-256 of every plot file
 # behind a picture. Plot files are byte-for-byte the same on every machine,
 # so the examples test compares them with these sums; the pictures depend on
@@ -54,6 +55,12 @@ for folder in "$root"/examples/*/; do
     echo "$gallery/$example-$name.png"
   done
 done
+
+# Four of them as one sheet, the way a report puts graphs side by side.
+"$plot_tool" "$scratch/calibration/CALIB.PLT" "$scratch/semilog/DISCHRG.PLT" \
+  "$scratch/bode/BODE.PLT" "$scratch/dual-axis/WEATHER.PLT" -d "$driver" --layout 2x2 --dpi 100 \
+  -o "$gallery/sheet-2x2.png"
+echo "$gallery/sheet-2x2.png"
 
 "$plot_tool" "$scratch/demo/DEMO.PLT" -d "$driver" --dpi 100 -o "$root/docs/demo.png"
 sort -k2 "$sums" >"$gallery/checksums.txt"

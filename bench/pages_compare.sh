@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# A document of many graphs: trellis-plot writing the benchmark picture (a
+# frame and 20 data sets of 1000 points, every point a plot symbol) 20 times
+# into one PDF, one page a plot file, and, in the same run, gnuplot writing
+# the same 20 graphs from the same data files into one pdfcairo file. Also
+# trellis-plot writing one page, and 20 pages as a 2x2 sheet PDF of 5 pages,
+# to show that the cost follows the records, not pages x records.
+#
+# Prints the median wall time and peak resident memory (/usr/bin/time) of
+# each over RUNS runs, the output sizes, and the ratio trellis-plot /
+# gnuplot (below 1: trellis-plot is faster or leaner).
+#
+#   bench/pages_compare.sh [BUILD_DIR]     (default: build-bench; RUNS=5)
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=$(realpath -m "${1:-$root/build-bench}")
+runs=${RUNS:-5}
+pages=20
+
+bash "$root/scripts/bootstrap.sh" bench
+
+log=$(mktemp)
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTRELLIS_BENCH=ON >/dev/null
+fi
+if ! cmake --build "$build" -j"$(nproc)" --target trellis-plot render_bench_input >"$log" 2>&1; then
+  cat "$log" >&2
+  exit 1
+fi
+rm -f "$log"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$build/tools/trellis-plot/render_bench_input" "$work"
+plot_tool="$build/tools/trellis-plot/trellis-plot"
+cd "$work"
+inputs=()
+for i in $(seq -w 1 "$pages"); do
+  cp bench.plt "graph$i.plt"
+  inputs+=("graph$i.plt")
+done
+
+# gnuplot: the same page (8.5 x 11 in), ranges and symbols as
+# render_compare.sh, one plot command (one page) a graph.
+{
+  echo "set terminal pdfcairo size 8.5in,11in background rgb 'white'"
+  echo "set output 'gnuplot.pdf'"
+  echo "set xrange [0:10]"
+  echo "set yrange [-2.2:2.2]"
+  echo "unset key"
+  for _ in $(seq "$pages"); do
+    echo "plot for [i=1:20] sprintf('set%02d.dat', i) using 1:2 with points pt (i % 11) + 1 ps 0.5 lc rgb 'black'"
+  done
+} >gnuplot_pages.gp
+
+# Median wall time (ms) and median peak resident memory (KB) of a command.
+measure() {
+  local times=() peaks=() start end
+  for _ in $(seq "$runs"); do
+    start=$(date +%s%N)
+    /usr/bin/time -f %M -o peak.txt "$@" >/dev/null 2>&1
+    end=$(date +%s%N)
+    times+=($(((end - start) / 1000)))
+    peaks+=("$(tail -n 1 peak.txt)")
+  done
+  printf '%s %s\n' \
+    "$(printf '%s\n' "${times[@]}" | sort -n | awk '{ t[NR] = $1 } END { printf "%.1f", t[int((NR + 1) / 2)] / 1000 }')" \
+    "$(printf '%s\n' "${peaks[@]}" | sort -n | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }')"
+}
+
+# Alternate the programs so that a slow moment of the machine hits both.
+read -r t_one m_one < <(measure "$plot_tool" bench.plt -d BENCH.DRV -o one.pdf)
+read -r t_doc m_doc < <(measure "$plot_tool" "${inputs[@]}" -d BENCH.DRV -o trellis.pdf)
+read -r t_gp m_gp < <(measure gnuplot gnuplot_pages.gp)
+read -r t_sheet m_sheet < <(measure "$plot_tool" "${inputs[@]}" -d BENCH.DRV --layout 2x2 -o sheets.pdf)
+
+for f in one.pdf trellis.pdf gnuplot.pdf sheets.pdf; do
+  [ -s "$f" ] || { echo "pages_compare: $f was not written" >&2; exit 1; }
+done
+if command -v pdfinfo >/dev/null; then
+  for f in trellis.pdf:$pages gnuplot.pdf:$pages sheets.pdf:$((pages / 4)); do
+    got=$(pdfinfo "${f%%:*}" | awk '/^Pages:/ { print $2 }')
+    [ "$got" = "${f##*:}" ] || { echo "pages_compare: ${f%%:*} has $got pages" >&2; exit 1; }
+  done
+fi
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+echo "$pages pages of 20 data sets x 1000 symbols in one PDF, median of $runs runs"
+printf '%-34s %10s %12s %14s\n' job "wall ms" "peak RSS KB" "output bytes"
+printf '%-34s %10s %12s %14s\n' "trellis-plot, 1 page" "$t_one" "$m_one" "$(stat -c %s one.pdf)"
+printf '%-34s %10s %12s %14s\n' "trellis-plot, $pages pages" "$t_doc" "$m_doc" "$(stat -c %s trellis.pdf)"
+printf '%-34s %10s %12s %14s\n' "gnuplot pdfcairo, $pages pages" "$t_gp" "$m_gp" "$(stat -c %s gnuplot.pdf)"
+printf '%-34s %10s %12s %14s\n' "trellis-plot, $pages graphs 2x2" "$t_sheet" "$m_sheet" "$(stat -c %s sheets.pdf)"
+echo "ratio trellis-plot / gnuplot, $pages pages: wall $(ratio "$t_doc" "$t_gp"), peak memory $(ratio "$m_doc" "$m_gp")"
+echo "trellis-plot $pages pages / 1 page: wall $(ratio "$t_doc" "$t_one")"
