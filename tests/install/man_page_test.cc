@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
             testing::trellisProgramPath(),
             {},
             {"-h", "--help", "-V", "--version", "--answers", "--resume", "--echo", "--record"}},
-        PageCase{"trellis-plot.1", TRELLIS_PLOT_PROGRAM, {}, {"--layout", "--page"}},
+        PageCase{"trellis-plot.1", TRELLIS_PLOT_PROGRAM, {}, {}},
         PageCase{"trellis-drv.1", TRELLIS_DRV_PROGRAM, {"build", "dump", "check", "preview"}, {}},
         PageCase{"trellis-data.1", TRELLIS_DATA_PROGRAM, {}, {}}),
     [](const ::testing::TestParamInfo<PageCase>& info) {

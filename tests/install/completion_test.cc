@@ -1,0 +1,68 @@
+// Bash completion of the four commands: options, then file names by the
+// extensions each command reads (any case), folders always offered.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "install_run.h"
+#include "support/session_e2e.h"
+
+namespace trellis::install {
+namespace {
+
+using testing::TempDir;
+
+struct CompletionCase {
+  const char* name;
+  std::string words;     // the command line so far, the last word being completed
+  std::string expected;  // the candidates, sorted, one per line
+};
+
+void PrintTo(const CompletionCase& c, std::ostream* os) { *os << c.name; }
+
+class Completion : public ::testing::TestWithParam<CompletionCase> {};
+
+TEST_P(Completion, OffersTheCandidatesOfItsCommand) {
+  const CompletionCase& c = GetParam();
+  const TempDir dir;
+  for (const char* name :
+       {"A.PLT", "b.plt", "RUN1.DAT", "notes.txt", "mine.toml", "EGA.DRV", "font.png"}) {
+    dir.write(name, "");
+  }
+  ::mkdir(dir.file("sub").c_str(), 0755);
+  // The completion function of the command, called as bash-completion
+  // calls it: the words in COMP_WORDS, the last one's index in COMP_CWORD.
+  const std::string script =
+      "source " + shellQuoted(std::string(TRELLIS_SOURCE_DIR) + "/completion/trellis.bash") +
+      "\nCOMP_WORDS=(" + c.words + ")\nCOMP_CWORD=$(( ${#COMP_WORDS[@]} - 1 ))\n" +
+      "spec=$(complete -p ${COMP_WORDS[0]})\nfunction=${spec#*-F }; function=${function%% *}\n" +
+      "$function\nprintf '%s\\n' \"${COMPREPLY[@]}\" | sort\n";
+  dir.write("complete.sh", script);
+  const CommandRun run = runCommand("bash complete.sh", dir.path());
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FourCommands, Completion,
+    ::testing::Values(
+        CompletionCase{"PlotFiles", "trellis-plot ''", "A.PLT\nb.plt\nsub/\n"},
+        CompletionCase{"PlotDriverOption", "trellis-plot -d ''", "EGA.DRV\nsub/\n"},
+        CompletionCase{"PlotFormats", "trellis-plot --format p", "pdf\npng\nps\n"},
+        CompletionCase{"PlotOptions", "trellis-plot --l", "--layout\n--line-width\n"},
+        CompletionCase{"DrvCommands", "trellis-drv ''",
+                       "--help\n--version\n-h\nbuild\ncheck\ndump\npreview\n"},
+        CompletionCase{"DrvBuildReadsToml", "trellis-drv build ''", "mine.toml\nsub/\n"},
+        CompletionCase{"DrvCheckReadsDrivers", "trellis-drv check ''", "EGA.DRV\nsub/\n"},
+        CompletionCase{"DrvCheckOptions", "trellis-drv check --s", "--strict\n"},
+        CompletionCase{"DataFiles", "trellis-data ''", "RUN1.DAT\nsub/\n"},
+        CompletionCase{"DataOptions", "trellis-data --",
+                       "--format\n--help\n--version\n--y-first\n"},
+        CompletionCase{"ProgramOptions", "trellis --re", "--record\n--resume\n"}),
+    [](const ::testing::TestParamInfo<CompletionCase>& info) {
+      return std::string(info.param.name);
+    });
+
+}  // namespace
+}  // namespace trellis::install
