@@ -64,10 +64,12 @@ gallery: build
 
 # Every Google Benchmark under bench/ as one table, then the side-by-side
 # comparisons with other plotting programs (installed with apt-get when
-# missing): whole jobs to a picture, and a 20-page PDF.
+# missing): whole jobs to a picture, every path of the renderer's goal
+# table, and a 20-page PDF.
 bench: build
 	bash bench/run_benchmarks.sh $(BUILD)/release
 	bash bench/compare.sh $(BUILD)/release
+	bash bench/goal_compare.sh $(BUILD)/release
 	bash bench/pages_compare.sh $(BUILD)/release
 
 # Peak memory on a ten-million-line data file and a 100 MB record (slow).
