@@ -4,8 +4,11 @@
 // several plot files and one page several graphs.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "trellis-plot/formats.h"
 #include "trellis-plot/picture.h"
@@ -33,7 +36,15 @@ struct PageSetup {
 // page where the format holds only one (SVG).
 class PageWriter {
  public:
+  // Takes bytes as they are made; false when they could not be written
+  // (the writer goes on: the sink reports the failure at its end).
+  using Sink = std::function<bool(std::string_view)>;
+
   virtual ~PageWriter() = default;
+  // Hands the file to `sink` in pieces of about kSpillBytes as it is made,
+  // rather than keeping it all: endDocument then returns only the last
+  // piece. Call before beginDocument.
+  void streamTo(Sink sink) { sink_ = std::move(sink); }
   virtual void beginDocument() = 0;
   virtual void beginPage(const PageSetup& setup) = 0;
   virtual void draw(const Picture& picture, const PageTransform& transform) = 0;
@@ -42,7 +53,23 @@ class PageWriter {
   [[nodiscard]] virtual std::string endDocument() = 0;
 
  protected:
+  static constexpr std::size_t kSpillBytes = 64 * 1024;
+  // Hands `out` to the sink, if there is one, once it holds kSpillBytes.
+  void spill(std::string& out) {
+    if (sink_ && out.size() >= kSpillBytes) {
+      sink_(out);
+      spilled_ += out.size();
+      out.clear();
+    }
+  }
+  // Bytes of the file before `out`: handed to the sink already.
+  [[nodiscard]] std::size_t spilled() const { return spilled_; }
+
   PageTransform pageTransform_;
+
+ private:
+  Sink sink_;
+  std::size_t spilled_ = 0;
 };
 
 // REQUIRES: format is svg, pdf or ps. lineWidthPoints is the width of a

@@ -3,9 +3,11 @@
 // as a Form XObject shared by every page and placed with a translation.
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "trellis-plot/page_writer.h"
@@ -21,20 +23,40 @@ using State = CallOrder::State;
 // on content that is mostly short numbers.
 constexpr int kDeflateLevel = 1;
 
-std::string deflated(const std::string& in) {
-  z_stream z{};
-  if (deflateInit(&z, kDeflateLevel) != Z_OK) throw std::runtime_error("zlib: cannot start");
-  std::string out(deflateBound(&z, static_cast<uLong>(in.size())), '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
-  z.avail_in = static_cast<uInt>(in.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
-  const int status = deflate(&z, Z_FINISH);
-  out.resize(z.total_out);
-  deflateEnd(&z);
-  if (status != Z_STREAM_END) throw std::runtime_error("zlib: cannot compress a page");
-  return out;
-}
+// A page's content compressed as it grows, into the file's bytes.
+class ContentDeflater {
+ public:
+  ContentDeflater() {
+    if (deflateInit(&z_, kDeflateLevel) != Z_OK) throw std::runtime_error("zlib: cannot start");
+  }
+  ~ContentDeflater() { deflateEnd(&z_); }
+  ContentDeflater(const ContentDeflater&) = delete;
+  ContentDeflater& operator=(const ContentDeflater&) = delete;
+
+  // Compresses `in` onto the end of `out`; Z_FINISH ends the stream and
+  // readies the deflater for the next.
+  void add(const std::string& in, std::string& out, int flush) {
+    z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    z_.avail_in = static_cast<uInt>(in.size());
+    unsigned char buffer[16384];
+    int status;
+    do {
+      z_.next_out = buffer;
+      z_.avail_out = sizeof buffer;
+      status = deflate(&z_, flush);
+      if (status == Z_STREAM_ERROR) throw std::runtime_error("zlib: cannot compress a page");
+      out.append(reinterpret_cast<const char*>(buffer), sizeof buffer - z_.avail_out);
+      written_ += sizeof buffer - z_.avail_out;
+    } while (z_.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END));
+    if (flush == Z_FINISH) deflateReset(&z_);
+  }
+  // Compressed bytes since the last end of a stream.
+  std::size_t takeWritten() { return std::exchange(written_, 0); }
+
+ private:
+  z_stream z_{};
+  std::size_t written_ = 0;
+};
 
 void appendColour(std::string& out, std::uint8_t level) { appendReal(out, level / 255.0, 3); }
 
@@ -58,6 +80,13 @@ class PdfWriter final : public PageWriter {
     heightPoints_ = setup.heightInches * kPointsPerInchVector;
     content_.clear();
     pageForms_.clear();
+    // The content stream opens now and is compressed as it grows; its
+    // length, not known until its end, is an object of its own.
+    contents_ = beginObject();
+    length_ = reserveObject();
+    out_ += "<</Length ";
+    appendNumber(out_, length_);
+    out_ += " 0 R/Filter/FlateDecode>>stream\n";
     // Device units, then the white page.
     content_ += "0.072 0 0 0.072 0 0 cm 1 J 1 j 1 g 0 0 ";
     appendNumber(content_, std::lround(setup.widthInches * kUnitsPerInch));
@@ -106,20 +135,29 @@ class PdfWriter final : public PageWriter {
         content_ += " cm/F";
         appendNumber(content_, id);
         content_ += " Do Q\n";
+        packContent();
       }
+      packContent();
     }
   }
 
   void endPage() override {
     order_.expect(State::page, "endPage");
     order_.to(State::document);
-    const std::string packed = deflated(content_);
-    const int contents = beginObject();
-    out_ += "<</Length ";
-    appendNumber(out_, static_cast<long>(packed.size()));
-    out_ += "/Filter/FlateDecode>>stream\n";
-    out_ += packed;
+    deflater_.add(content_, out_, Z_FINISH);
+    content_.clear();
     out_ += "\nendstream\nendobj\n";
+    writeObject(length_);
+    appendNumber(out_, static_cast<long>(deflater_.takeWritten()));
+    out_ += "\nendobj\n";
+    // The forms first needed on this page, held while its content was open.
+    for (const auto& [number, at] : heldOffsets_) {
+      offsets_[static_cast<std::size_t>(number)] = spilled() + out_.size() + at;
+    }
+    out_ += held_;
+    held_.clear();
+    heldOffsets_.clear();
+    const int contents = contents_;
     const int page = beginObject();
     pages_.push_back(page);
     out_ += "<</Type/Page/Parent 2 0 R/MediaBox[0 0 ";
@@ -141,14 +179,15 @@ class PdfWriter final : public PageWriter {
       out_ += ">>";
     }
     out_ += ">>>>\nendobj\n";
+    spill(out_);
   }
 
   std::string endDocument() override {
     order_.expect(State::document, "endDocument");
     order_.to(State::done);
-    offsets_[1] = out_.size();
+    offsets_[1] = spilled() + out_.size();
     out_ += "1 0 obj\n<</Type/Catalog/Pages 2 0 R>>\nendobj\n";
-    offsets_[2] = out_.size();
+    offsets_[2] = spilled() + out_.size();
     out_ += "2 0 obj\n<</Type/Pages/Count ";
     appendNumber(out_, static_cast<long>(pages_.size()));
     out_ += "/Kids[";
@@ -158,7 +197,7 @@ class PdfWriter final : public PageWriter {
       out_ += " 0 R";
     }
     out_ += "]>>\nendobj\n";
-    const std::size_t xref = out_.size();
+    const std::size_t xref = spilled() + out_.size();
     out_ += "xref\n0 ";
     appendNumber(out_, static_cast<long>(offsets_.size()));
     out_ += "\n0000000000 65535 f \n";
@@ -178,11 +217,28 @@ class PdfWriter final : public PageWriter {
  private:
   // Starts the next object at the end of the file: "N 0 obj".
   int beginObject() {
-    const int number = static_cast<int>(offsets_.size());
-    offsets_.push_back(out_.size());
+    const int number = reserveObject();
+    writeObject(number);
+    return number;
+  }
+  // A number for an object written later.
+  int reserveObject() {
+    offsets_.push_back(0);
+    return static_cast<int>(offsets_.size() - 1);
+  }
+  // Starts object `number` at the end of the file.
+  void writeObject(int number) {
+    offsets_[static_cast<std::size_t>(number)] = spilled() + out_.size();
     appendNumber(out_, number);
     out_ += " 0 obj\n";
-    return number;
+  }
+
+  // Compresses the content made so far once there is enough of it.
+  void packContent() {
+    if (content_.size() < kSpillBytes) return;
+    deflater_.add(content_, out_, Z_NO_FLUSH);
+    content_.clear();
+    spill(out_);
   }
 
   // The form drawing `shape` at this scale, written the first time any
@@ -211,20 +267,24 @@ class PdfWriter final : public PageWriter {
       }
       body += 'S';
       const long margin = std::lround(lineWidth) + 2;
-      forms_.push_back(beginObject());
-      out_ += "<</Type/XObject/Subtype/Form/BBox[";
-      appendNumber(out_, left - margin);
-      out_ += ' ';
-      appendNumber(out_, bottom - margin);
-      out_ += ' ';
-      appendNumber(out_, right + margin);
-      out_ += ' ';
-      appendNumber(out_, top + margin);
-      out_ += "]/Length ";
-      appendNumber(out_, static_cast<long>(body.size()));
-      out_ += ">>stream\n";
-      out_ += body;
-      out_ += "\nendstream\nendobj\n";
+      const int number = reserveObject();
+      forms_.push_back(number);
+      heldOffsets_.emplace_back(number, held_.size());
+      appendNumber(held_, number);
+      held_ += " 0 obj\n";
+      held_ += "<</Type/XObject/Subtype/Form/BBox[";
+      appendNumber(held_, left - margin);
+      held_ += ' ';
+      appendNumber(held_, bottom - margin);
+      held_ += ' ';
+      appendNumber(held_, right + margin);
+      held_ += ' ';
+      appendNumber(held_, top + margin);
+      held_ += "]/Length ";
+      appendNumber(held_, static_cast<long>(body.size()));
+      held_ += ">>stream\n";
+      held_ += body;
+      held_ += "\nendstream\nendobj\n";
     }
     if (pageFormSeen_.size() <= static_cast<std::size_t>(id)) pageFormSeen_.resize(id + 1, -1);
     if (pageFormSeen_[static_cast<std::size_t>(id)] != order_.pages()) {
@@ -244,6 +304,10 @@ class PdfWriter final : public PageWriter {
   std::vector<int> forms_;         // object number by form id
   std::vector<int> pageForms_;     // the open page's forms
   std::vector<int> pageFormSeen_;  // by form id: the page that last listed it
+  std::string held_;               // forms made while the page's content is open
+  std::vector<std::pair<int, std::size_t>> heldOffsets_;  // their numbers and places in held_
+  ContentDeflater deflater_;
+  int contents_ = 0, length_ = 0;  // the open page's content stream and its length
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
 #include <utility>
@@ -161,7 +162,9 @@ bool PictureBuilder::placeByMark(const PlotRecord& record) {
     return false;
   }
   PenRun& run = picture_.runs.back();
-  run.marks.push_back({run.polylineCount(), 0, shape, {record.x, record.y}});
+  if (run.polylineCount() > UINT32_MAX) return false;
+  run.marks.push_back(
+      {static_cast<std::uint32_t>(run.polylineCount()), 0, shape, {record.x, record.y}});
   picture_.segmentCount += extent.segments;
   return true;
 }
@@ -200,9 +203,10 @@ void PictureBuilder::add(const PlotRecord& record) {
                              builder.segment({x1, y1}, {x2, y2});
                            });
       builder.breakLine();
-      if (!builder.takeCut() && picture.segmentCount > segmentsBefore) {
-        run.marks.push_back({firstPolyline,
-                             run.polylineCount() - firstPolyline,
+      if (!builder.takeCut() && picture.segmentCount > segmentsBefore &&
+          run.polylineCount() <= UINT32_MAX) {
+        run.marks.push_back({static_cast<std::uint32_t>(firstPolyline),
+                             static_cast<std::uint32_t>(run.polylineCount() - firstPolyline),
                              shapeOf(record),
                              {record.x, record.y}});
       }

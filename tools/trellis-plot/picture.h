@@ -23,9 +23,11 @@ inline constexpr float kPageHeight = 11.0f;
 // polylineCount) of its run are shape `shape` of the picture placed with its
 // origin at `at`. Vector writers draw each shape once and place it by
 // reference; a back end that strokes every polyline may pass marks by.
+// Twenty bytes, as a page of symbols holds tens of thousands; a run of more
+// than 2^32 polylines marks no more texts.
 struct GlyphMark {
-  std::size_t firstPolyline = 0;
-  std::size_t polylineCount = 0;
+  std::uint32_t firstPolyline = 0;
+  std::uint32_t polylineCount = 0;
   std::uint32_t shape = 0;
   PagePoint at;
 };

@@ -13,6 +13,7 @@
 #include "output/device_file.h"
 #include "output/device_file_source.h"
 #include "output/plot_file_reader.h"
+#include "platform/atomic_file.h"
 #include "platform/posix_file_system.h"
 #include "trellis-plot/hpgl_writer.h"
 #include "trellis-plot/layout.h"
@@ -316,12 +317,14 @@ DrawnPlotFile drawPlotFile(ByteSource& source, const std::string& inputName,
 
 // The pages of a vector document: each plot file a page as it is alone, or
 // the cells of the arrangement filled in reading order, page after page.
+// The bytes go to `sink` as they are made; the last piece is returned.
 std::string writeDocument(const std::vector<DrawnPlotFile>& files, Format format,
-                          const ToolOptions& options) {
+                          const ToolOptions& options, const PageWriter::Sink& sink) {
   const Arrangement arrangement{options.layout, options.sheet};
   const double lineWidth = options.render.lineWidthPoints;
   if (!arrangement.arranged()) {
     const std::unique_ptr<PageWriter> writer = makePageWriter(format, lineWidth);
+    writer->streamTo(sink);
     writer->beginDocument();
     for (const DrawnPlotFile& file : files) {
       writer->beginPage(PageSetup{});
@@ -334,6 +337,7 @@ std::string writeDocument(const std::vector<DrawnPlotFile>& files, Format format
   const std::vector<PageTransform> cells = cellTransforms(arrangement.grid(), sheet);
   const std::unique_ptr<PageWriter> writer =
       makePageWriter(format, lineWidthFor(lineWidth, cells.front().scale));
+  writer->streamTo(sink);
   writer->beginDocument();
   for (std::size_t first = 0; first < files.size(); first += cells.size()) {
     writer->beginPage(PageSetup{sheet.widthInches, sheet.heightInches, cells.front()});
@@ -380,8 +384,38 @@ std::string writeTarget(const std::vector<DrawnPlotFile>& files, const Target& t
       return renderPngThroughModule(sheet, render);
     }
     default:
-      return writeDocument(files, target.format, options);
+      throw std::logic_error("writeTarget: documents are written by writeDocumentTo");
   }
+}
+
+// A vector document written to `path` (or standard output for "-") as the
+// writer makes it, so that it is never held whole; nullopt on success,
+// else why it failed. The file appears whole or not at all (AtomicFile).
+std::optional<std::string> writeDocumentTo(const std::vector<DrawnPlotFile>& files,
+                                           const Target& target, const ToolOptions& options,
+                                           std::ostream& standardOut) {
+  std::unique_ptr<AtomicFile> file;
+  PageWriter::Sink sink;
+  if (target.path == "-") {
+    sink = [&](std::string_view piece) {
+      standardOut.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+      return static_cast<bool>(standardOut);
+    };
+  } else {
+    std::string error;
+    file = AtomicFile::open(target.path, error);
+    if (!file) return error;
+    sink = [&](std::string_view piece) { return file->write(piece); };
+  }
+  const std::string last = writeDocument(files, target.format, options, sink);
+  if (file) {
+    if (!file->write(last) || !file->commit()) return file->error();
+    return std::nullopt;
+  }
+  standardOut.write(last.data(), static_cast<std::streamsize>(last.size()));
+  standardOut.flush();
+  if (!standardOut) return std::string("cannot write to standard output");
+  return std::nullopt;
 }
 
 int writeTargets(const std::vector<DrawnPlotFile>& files, const Plan& plan,
@@ -402,9 +436,16 @@ int writeTargets(const std::vector<DrawnPlotFile>& files, const Plan& plan,
       io.err << kProgram << target.path << ": not written\n";
       continue;
     }
+    const bool document =
+        target.format == Format::svg || target.format == Format::pdf || target.format == Format::ps;
     std::string bytes;
+    std::optional<std::string> failure;
     try {
-      bytes = writeTarget(files, target, options);
+      if (document) {
+        failure = writeDocumentTo(files, target, options, io.out);
+      } else {
+        bytes = writeTarget(files, target, options);
+      }
     } catch (const std::bad_alloc&) {
       io.err << kProgram << target.path << ": out of memory; not written\n";
       status = kExitBadInput;
@@ -414,7 +455,8 @@ int writeTargets(const std::vector<DrawnPlotFile>& files, const Plan& plan,
       status = kExitBadInput;
       continue;
     }
-    if (const auto failure = writeOutput(target.path, bytes, io.out)) {
+    if (!document) failure = writeOutput(target.path, bytes, io.out);
+    if (failure) {
       io.err << kProgram << *failure << "\n";
       status = kExitBadInput;
     }

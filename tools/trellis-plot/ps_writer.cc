@@ -25,7 +25,7 @@ class PsWriter final : public PageWriter {
   void beginDocument() override {
     order_.expect(State::fresh, "beginDocument");
     order_.to(State::document);
-    out_.reserve(1 << 20);
+    out_.reserve(2 * kSpillBytes);
     out_ +=
         "%!PS-Adobe-3.0\n"
         "%%Creator: trellis-plot\n"
@@ -100,6 +100,7 @@ class PsWriter final : public PageWriter {
         }
         out_ += '\n';
         pending += static_cast<std::size_t>(end - begin);
+        spill(out_);
         if (pending >= kPointsPerStroke) {
           out_ += "S\n";
           pending = 0;
@@ -114,6 +115,7 @@ class PsWriter final : public PageWriter {
         out_ += " g";
         appendNumber(out_, id);
         out_ += '\n';
+        spill(out_);
       }
     }
   }

@@ -27,7 +27,7 @@ class SvgWriter final : public PageWriter {
   void beginDocument() override {
     order_.expect(State::fresh, "beginDocument");
     order_.to(State::document);
-    out_.reserve(1 << 20);
+    out_.reserve(2 * kSpillBytes);
     out_ += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   }
 
@@ -74,6 +74,7 @@ class SvgWriter final : public PageWriter {
           pathOpen = true;
         }
         appendPolyline(map, begin, end);
+        spill(out_);
       });
       if (pathOpen) out_ += "\"/>\n";
       for (const GlyphMark& mark : run.marks) {
@@ -85,6 +86,7 @@ class SvgWriter final : public PageWriter {
         out_ += "\" y=\"";
         appendNumber(out_, heightUnits_ - map.y(mark.at.y));
         out_ += "\"/>\n";
+        spill(out_);
       }
       out_ += "</g>\n";
     }

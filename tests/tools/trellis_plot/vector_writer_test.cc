@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cmath>
 #include <regex>
 #include <stdexcept>
 #include <string>
@@ -121,8 +122,9 @@ TEST(PdfWriter, CrossReferenceTablePointsAtEveryObject) {
   const std::size_t xref = std::stoul(pdf.substr(startxref + 10));
   ASSERT_EQ(pdf.compare(xref, 7, "xref\n0 "), 0);
   const std::size_t objects = std::stoul(pdf.substr(xref + 7));
-  // The catalog, the page tree, two forms, the content and the page.
-  EXPECT_EQ(objects, 7u);
+  // The catalog, the page tree, the content and its length, two forms and
+  // the page.
+  EXPECT_EQ(objects, 8u);
   std::size_t entry = pdf.find('\n', xref + 7) + 1;
   EXPECT_EQ(pdf.substr(entry, 20), "0000000000 65535 f \n");
   for (std::size_t n = 1; n < objects; ++n) {
@@ -133,7 +135,8 @@ TEST(PdfWriter, CrossReferenceTablePointsAtEveryObject) {
     EXPECT_EQ(pdf.compare(offset, std::to_string(n).size() + 6, std::to_string(n) + " 0 obj"), 0)
         << "object " << n << " is not at " << offset;
   }
-  EXPECT_THAT(pdf, HasSubstr("trailer\n<</Size 7/Root 1 0 R>>"));
+  EXPECT_THAT(pdf, HasSubstr("trailer\n<</Size 8/Root 1 0 R>>"));
+  EXPECT_THAT(pdf, HasSubstr("<</Length 4 0 R/Filter/FlateDecode>>stream\n"));
   EXPECT_THAT(pdf, HasSubstr("/MediaBox[0 0 612 792]"));
 }
 
@@ -151,7 +154,7 @@ TEST(PdfWriter, ContentInDeviceUnitsAndShapesAsForms) {
   // The form strokes in its own units; its box holds the line's width.
   EXPECT_THAT(pdf, HasSubstr("/BBox[-9 -9 209 309]"));
   EXPECT_THAT(pdf, HasSubstr("stream\n0 0 m 100 300 l 200 0 l S\nendstream"));
-  EXPECT_THAT(pdf, HasSubstr("/Resources<</XObject<</F0 3 0 R/F1 4 0 R>>"));
+  EXPECT_THAT(pdf, HasSubstr("/Resources<</XObject<</F0 5 0 R/F1 6 0 R>>"));
 }
 
 TEST(PsWriter, RelativeStepsAndAProcedurePerShape) {
@@ -205,6 +208,42 @@ TEST(PageWriters, MarksAloneDrawWhatTheWholePictureDraws) {
   for (const Format format : {Format::svg, Format::pdf, Format::ps}) {
     SCOPED_TRACE(formatName(format));
     EXPECT_EQ(writeVectorPage(a, format, 0.5), writeVectorPage(b, format, 0.5));
+  }
+}
+
+// A file handed to a sink as it is made is the file made whole: a page of
+// several hundred kilobytes goes out in pieces, the PDF's offsets and
+// compressed content running across them, and only the last piece is
+// returned by endDocument.
+TEST(PageWriters, StreamedFilesAreTheFilesMadeWhole) {
+  const auto bytes = testing::plotBytes([](PlotFileWriter& w) {
+    for (int i = 0; i < 20000; ++i) {
+      const float x = 1.0f + 0.0003f * static_cast<float>(i);
+      w.writePoint(x, 5.0f + std::sin(x * 7.0f), i % 50 == 0 ? 3 : 2);
+      if (i % 4 == 0) w.writeText(x, 3.0f + 0.001f * static_cast<float>(i % 97), 4, 0.1f, 0, "A");
+    }
+    w.writeEnd();
+  });
+  const Picture picture = pictureOf(bytes);
+  for (const Format format : {Format::svg, Format::pdf, Format::ps}) {
+    SCOPED_TRACE(formatName(format));
+    const std::string whole = writeVectorPage(picture, format, 0.5);
+    std::string streamed;
+    int pieces = 0;
+    const std::unique_ptr<PageWriter> writer = makePageWriter(format, 0.5);
+    writer->streamTo([&](std::string_view piece) {
+      streamed += piece;
+      ++pieces;
+      return true;
+    });
+    writer->beginDocument();
+    writer->beginPage(PageSetup{});
+    writer->draw(picture);
+    writer->endPage();
+    const std::string last = writer->endDocument();
+    EXPECT_GT(pieces, format == Format::pdf ? 0 : 2);  // PDF: compressed, a few pieces
+    EXPECT_LT(last.size(), whole.size() / 2);
+    EXPECT_EQ(streamed + last, whole);
   }
 }
 
