@@ -20,6 +20,7 @@
 #include "bench_plot_data.h"
 #include "gtest/gtest.h"
 #include "limited_run.h"
+#include "output/plot_file_writer.h"
 #include "sandbox_run.h"
 #include "support/session_e2e.h"
 
@@ -121,6 +122,30 @@ std::function<void(const TempDir&)> layoutWithFont(const std::string& font) {
     text = text.substr(0, at) + "roman = \"" + font + "\"" + text.substr(text.find('\n', at));
     dir.write("LAYOUT.TOML", text);
   };
+}
+
+// BIG.PLT cut `bytesIntoARecord` bytes into its last record, as a disk
+// that fills up leaves it: CUT.PLT.
+void cutPlot(const TempDir& dir) {
+  std::vector<std::uint8_t> bytes = bench::benchPlotBytes(bench::benchDevice());
+  bytes.resize(bytes.size() - 12 - 7);  // no end record, and 5 bytes of the record before it
+  dir.write("CUT.PLT", bytes);
+}
+
+// LONG.PLT: 300 text records of 1000 plot symbols each, no two alike, far
+// longer than any text the program writes.
+void longTextPlot(const TempDir& dir) {
+  MemoryByteSink sink;
+  PlotFileWriter writer(sink, "LONG.PLT");
+  for (int k = 0; k < 300; ++k) {
+    std::string text(1000, ' ');
+    for (int j = 0; j < 1000; ++j)
+      text[j] = static_cast<char>(175 + (k * 7 + j * (k % 5 + 1)) % 11);
+    writer.writeText(0.5f, 0.5f + 0.03f * static_cast<float>(k), bench::benchDevice().textCode,
+                     0.05f, 0, text);
+  }
+  writer.writeEnd();
+  dir.write("LONG.PLT", sink.bytes());
 }
 
 const std::vector<Row>& rows() {
@@ -304,6 +329,22 @@ const std::vector<Row>& rows() {
        .memoryBytes = 20 * kMiB,
        .message = "trellis-plot: BIG.png: out of memory drawing the PNG",
        .needsMemoryCap = true},
+      // A plot file cut inside a record is drawn up to the cut.
+      {.name = "PlotToolPlotFileCutInsideARecord",
+       .program = Program::plot,
+       .arguments = {"-d", "BENCH.DRV", "CUT.PLT", "-o", "CUT.svg"},
+       .setup = cutPlot,
+       .message = "trellis-plot: CUT.PLT: byte ",
+       .creates = {"CUT.svg"}},
+      // Texts cut to 127 characters keep the picture near the file's size;
+      // drawn whole they would pass the file-size cap many times over.
+      {.name = "PlotToolOverlongTextsAreCut",
+       .program = Program::plot,
+       .arguments = {"-d", "BENCH.DRV", "LONG.PLT", "-o", "LONG.svg"},
+       .setup = longTextPlot,
+       .fileSizeBytes = kMiB,  // the SVG of the cut texts is 350 KB; of the whole ones, 2.8 MB
+       .message = "characters cut to 127, the longest the program writes (300 records cut in all)",
+       .creates = {"LONG.svg"}},
       {.name = "PlotToolFileSizeCapDuringWrite",
        .program = Program::plot,
        .arguments = {"-d", "BENCH.DRV", "BIG.PLT", "-o", "BIG.svg"},

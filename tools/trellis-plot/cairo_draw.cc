@@ -169,7 +169,7 @@ void drawPicture(cairo_t* cr, const Picture& picture, double pixelsPerInch, doub
   const float bandBottom = band != nullptr ? static_cast<float>(band->top + band->rows) : 0.0f;
   for (std::size_t r = 0; r < picture.runs.size(); ++r) {
     const PenRun& run = picture.runs[r];
-    if (run.points.empty()) continue;
+    if (run.points.empty() && run.marks.empty()) continue;
     cairo_set_source_rgb(cr, run.colour.r / 255.0, run.colour.g / 255.0, run.colour.b / 255.0);
     // A band strokes the same groups of polylines as the whole page, less
     // those it cannot see, so that overlapping lines blend alike. Marked

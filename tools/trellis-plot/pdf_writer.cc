@@ -102,7 +102,7 @@ class PdfWriter final : public PageWriter {
     appendReal(content_, lineWidth, 3);
     content_ += " w\n";
     for (const PenRun& run : picture.runs) {
-      if (run.points.empty()) continue;
+      if (run.points.empty() && run.marks.empty()) continue;
       appendColour(content_, run.colour.r);
       content_ += ' ';
       appendColour(content_, run.colour.g);

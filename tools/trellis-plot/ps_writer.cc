@@ -75,7 +75,7 @@ class PsWriter final : public PageWriter {
     appendReal(out_, lineWidthPoints_ / kPointsPerInchVector * map.scale(), 3);
     out_ += " setlinewidth\n";
     for (const PenRun& run : picture.runs) {
-      if (run.points.empty()) continue;
+      if (run.points.empty() && run.marks.empty()) continue;
       appendReal(out_, run.colour.r / 255.0, 3);
       out_ += ' ';
       appendReal(out_, run.colour.g / 255.0, 3);

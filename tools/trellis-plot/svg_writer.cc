@@ -63,7 +63,7 @@ class SvgWriter final : public PageWriter {
     appendReal(out_, lineWidthPoints_ / kPointsPerInchVector * map.scale(), 3);
     out_ += "\">\n";
     for (const PenRun& run : picture.runs) {
-      if (run.points.empty()) continue;
+      if (run.points.empty() && run.marks.empty()) continue;
       out_ += "<g stroke=\"";
       out_ += hexColour(run.colour);
       out_ += "\">\n";

@@ -310,6 +310,39 @@ TEST_F(Pages, PngSheetOfAnotherSizeMatchesThePdf) {
   for (std::size_t i = 0; i < fromPng.size(); ++i) EXPECT_NEAR(fromPng[i], fromPdf[i], 1) << i;
 }
 
+// A page of nothing but texts: every text is placed by its mark, in a pen
+// run with no lines of its own, and every format still draws it.
+TEST_F(Pages, APageOfTextsAloneIsDrawnInEveryFormat) {
+  folder.write("TEXT.PLT", testing::plotBytes([](PlotFileWriter& w) {
+                 w.writeText(4.0f, 5.5f, 4, 0.5f, 0, "A");
+                 w.writeEnd();
+               }));
+  const ShellRun run = plot("TEXT.PLT --dpi 100 --line-width 2 -o t.png -o t.svg -o t.pdf -o t.ps");
+  ASSERT_EQ(run.exitStatus, 0) << run.output;
+  struct Viewer {
+    const char* program;
+    std::string command;  // writes v.png at 100 dpi
+  };
+  const Viewer viewers[] = {
+      {"true", "cp t.png v.png"},
+      {"rsvg-convert", "rsvg-convert -w 850 -h 1100 -b white -o v.png t.svg"},
+      {"pdftoppm", "pdftoppm -r 100 -png -singlefile t.pdf v"},
+      {"gs", "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r100 -sOutputFile=v.png t.ps"},
+  };
+  for (const Viewer& v : viewers) {
+    SCOPED_TRACE(v.program);
+    if (!have(v.program)) continue;
+    ASSERT_EQ(shell(v.command).exitStatus, 0);
+    const Sheet100 page(folder.read("v.png"));
+    ASSERT_TRUE(page.ok());
+    // The caret's two feet and its apex (10 and 20 thirtieths across).
+    EXPECT_TRUE(page.ink(4.0, 5.5));
+    EXPECT_TRUE(page.ink(4.0 + 0.5 / 3, 6.0));
+    EXPECT_TRUE(page.ink(4.0 + 1.0 / 3, 5.5));
+    EXPECT_FALSE(page.ink(4.0 + 0.5 / 3, 5.6));
+  }
+}
+
 // Several plot files where the format holds one page, or more than its
 // cells: misuse, status 2, with what to do instead, and nothing written.
 TEST_F(Pages, MorePlotFilesThanTheFormatHoldsIsMisuse) {
