@@ -191,8 +191,10 @@ TEST(PageWriters, MarksAloneDrawWhatTheWholePictureDraws) {
   const DecodedPlotFile decoded = decodePlotFile(source, PlotRecordCodes{3, 2, 4});
   PenMap pens;
   pens.add({10, 30, Rgb{0, 0x80, 0}});
-  PictureBuilder whole(fixtureDevice().strokeFont, pens);
-  PictureBuilder marked(fixtureDevice().strokeFont, pens, TextLines::unlessMarked);
+  // The builders keep a reference to the font: it must outlive them.
+  const DeviceProfile device = fixtureDevice();
+  PictureBuilder whole(device.strokeFont, pens);
+  PictureBuilder marked(device.strokeFont, pens, TextLines::unlessMarked);
   for (const PlotRecord& record : decoded.records) {
     whole.add(record);
     marked.add(record);
