@@ -457,7 +457,9 @@ int writeTargets(const std::vector<DrawnPlotFile>& files, const Plan& plan,
     }
     if (!document) failure = writeOutput(target.path, bytes, io.out);
     if (failure) {
-      io.err << kProgram << *failure << "\n";
+      // Standard output that failed is reported once, with its reason, by
+      // the check of standard output on the way out.
+      if (target.path != "-") io.err << kProgram << *failure << "\n";
       status = kExitBadInput;
     }
   }
