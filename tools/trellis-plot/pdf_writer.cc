@@ -126,17 +126,24 @@ class PdfWriter final : public PageWriter {
         any = true;
       });
       if (any) content_ += "S\n";
+      // Each form is placed by a move from the one before: Do restores the
+      // state it was called in, so the moves add up, and q ... Q undoes them.
+      if (!run.marks.empty()) content_ += "q\n";
+      long x = 0, y = 0;
       for (const GlyphMark& mark : run.marks) {
         const int id = formFor(picture.shapes[mark.shape], map, lineWidth);
-        content_ += "q 1 0 0 1 ";
-        appendNumber(content_, map.x(mark.at.x));
+        const long nx = map.x(mark.at.x), ny = map.y(mark.at.y);
+        content_ += "1 0 0 1 ";
+        appendNumber(content_, nx - x);
         content_ += ' ';
-        appendNumber(content_, map.y(mark.at.y));
+        appendNumber(content_, ny - y);
         content_ += " cm/F";
         appendNumber(content_, id);
-        content_ += " Do Q\n";
+        content_ += " Do\n";
+        x = nx, y = ny;
         packContent();
       }
+      if (!run.marks.empty()) content_ += "Q\n";
       packContent();
     }
   }

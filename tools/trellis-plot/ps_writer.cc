@@ -35,7 +35,7 @@ class PsWriter final : public PageWriter {
         "%%EndComments\n"
         "%%BeginProlog\n"
         "/M /moveto load def /R /rlineto load def /S /stroke load def\n"
-        "/G { gsave translate newpath } bind def /E { stroke grestore } bind def\n"
+        "/G { translate newpath } bind def /E /stroke load def\n"
         "%%EndProlog\n";
   }
 
@@ -107,16 +107,23 @@ class PsWriter final : public PageWriter {
         }
       });
       if (pending > 0) out_ += "S\n";
+      // Each shape is placed by a move from the one before (its procedure
+      // translates); gsave ... grestore undoes the moves.
+      if (!run.marks.empty()) out_ += "gsave\n";
+      long x = 0, y = 0;
       for (const GlyphMark& mark : run.marks) {
         const int id = procedureFor(picture.shapes[mark.shape], map);
-        appendNumber(out_, map.x(mark.at.x));
+        const long nx = map.x(mark.at.x), ny = map.y(mark.at.y);
+        appendNumber(out_, nx - x);
         out_ += ' ';
-        appendNumber(out_, map.y(mark.at.y));
+        appendNumber(out_, ny - y);
         out_ += " g";
         appendNumber(out_, id);
         out_ += '\n';
+        x = nx, y = ny;
         spill(out_);
       }
+      if (!run.marks.empty()) out_ += "grestore\n";
     }
   }
 
@@ -141,7 +148,8 @@ class PsWriter final : public PageWriter {
 
  private:
   // The procedure drawing `shape` at this scale on this page, defined the
-  // first time the page needs it: "x y gN" draws it with its origin at x y.
+  // first time the page needs it: "dx dy gN" moves the origin by dx dy and
+  // draws it there.
   int procedureFor(const GlyphShape& shape, const DeviceMapping& map) {
     std::string key = shape.key;
     const double scale = map.scale();

@@ -147,9 +147,9 @@ TEST(PdfWriter, ContentInDeviceUnitsAndShapesAsForms) {
   EXPECT_THAT(content, HasSubstr("6.944 w\n0 0 0 RG\n"));
   EXPECT_THAT(content,
               HasSubstr("1000 1000 m 2000 1000 l 2000 2000 l 1000 2000 l 1000 1000 l\nS\n"));
-  EXPECT_THAT(content, HasSubstr("q 1 0 0 1 3000 3000 cm/F0 Do Q\n"));
-  EXPECT_THAT(content, HasSubstr("q 1 0 0 1 4000 3000 cm/F0 Do Q\n"));
-  EXPECT_THAT(content, HasSubstr("q 1 0 0 1 5000 3000 cm/F1 Do Q\n"));
+  // Each placed by a move from the one before.
+  EXPECT_THAT(content, HasSubstr("q\n1 0 0 1 3000 3000 cm/F0 Do\n1 0 0 1 1000 0 cm/F0 Do\n"
+                                 "1 0 0 1 1000 0 cm/F1 Do\nQ\n"));
   EXPECT_EQ(countOf(pdf, "/Subtype/Form"), 2u);
   // The form strokes in its own units; its box holds the line's width.
   EXPECT_THAT(pdf, HasSubstr("/BBox[-9 -9 209 309]"));
@@ -164,10 +164,11 @@ TEST(PsWriter, RelativeStepsAndAProcedurePerShape) {
   EXPECT_THAT(ps, HasSubstr("%%Pages: 1\n%%EOF\n"));
   EXPECT_THAT(ps, HasSubstr("<< /PageSize [612 792] >> setpagedevice"));
   EXPECT_THAT(ps, HasSubstr("1000 1000 M 1000 0 R 0 1000 R -1000 0 R 0 -1000 R\nS\n"));
-  EXPECT_EQ(countOf(ps, "bind def\n"), 3u);  // two shapes and the prolog's line
-  EXPECT_THAT(ps, HasSubstr("/g0 { G 0 0 M 100 300 R 100 -300 R E } bind def\n3000 3000 g0\n"));
-  EXPECT_THAT(ps, HasSubstr("4000 3000 g0\n"));
-  EXPECT_THAT(ps, HasSubstr("5000 3000 g1\n"));
+  EXPECT_EQ(countOf(ps, "} bind def\n"), 2u);  // two shapes
+  // Each placed by a move from the one before, the moves undone after.
+  EXPECT_THAT(ps, HasSubstr("gsave\n/g0 { G 0 0 M 100 300 R 100 -300 R E } bind def\n"
+                            "3000 3000 g0\n1000 0 g0\n"));
+  EXPECT_THAT(ps, HasSubstr("1000 0 g1\ngrestore\n"));
 }
 
 // Texts placed by their marks alone draw the same files as the whole
