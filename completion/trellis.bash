@@ -43,7 +43,8 @@ _trellis_plot() {
     -o | --output) _trellis_files '*.@(svg|pdf|png|ps|hpgl|plt|txt)'; return ;;
     --format) COMPREPLY=($(compgen -W 'svg pdf png ps hpgl text' -- "$cur")); return ;;
     --pens) _trellis_files '*'; return ;;
-    --dpi | --line-width | --layout | --page) return ;;
+    --page) COMPREPLY=($(compgen -W 'letter a4 legal' -- "$cur")); return ;;
+    --dpi | --line-width | --layout) return ;;
   esac
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W '-h --help --version -d --driver -o --output --format --dpi

@@ -51,6 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         CompletionCase{"PlotDriverOption", "trellis-plot -d ''", "EGA.DRV\nsub/\n"},
         CompletionCase{"PlotFormats", "trellis-plot --format p", "pdf\npng\nps\n"},
         CompletionCase{"PlotOptions", "trellis-plot --l", "--layout\n--line-width\n"},
+        CompletionCase{"PlotPageSizes", "trellis-plot --page l", "legal\nletter\n"},
         CompletionCase{"DrvCommands", "trellis-drv ''",
                        "--help\n--version\n-h\nbuild\ncheck\ndump\npreview\n"},
         CompletionCase{"DrvBuildReadsToml", "trellis-drv build ''", "mine.toml\nsub/\n"},
