@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "output/fit_table.h"
 
@@ -38,8 +39,18 @@ void warnNotWritten(Session& session, const std::string& why) {
 }  // namespace
 
 void writeFitFile(Session& session, std::string_view plotFileName) {
-  if (session.fits.empty()) return;
   const std::string name = fitTableName(plotFileName);
+  std::vector<std::string>& written = session.fits.written;
+  const auto earlier = std::find(written.begin(), written.end(), name);
+  if (session.fits.empty()) {
+    // The file an earlier plot file of this name left would now describe
+    // another graph.
+    if (earlier != written.end()) {
+      session.files.remove(name);
+      written.erase(earlier);
+    }
+    return;
+  }
   if (isDataFileOfTheGraph(session, name)) {
     warnNotWritten(session, name + " is a data file of this graph.");
     return;
@@ -49,6 +60,7 @@ void writeFitFile(Session& session, std::string_view plotFileName) {
     warnNotWritten(session, *why);
     return;
   }
+  if (earlier == written.end()) written.push_back(name);
   // Beside the coefficient reports, on the console itself.
   session.console.writeRecord(" The fits are in " + name, false);
 }

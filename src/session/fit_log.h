@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "session/records.h"
 
@@ -54,6 +55,7 @@ struct FittedSet {
 // fitted once per pass, so twenty places are enough.
 class FitLog {
  public:
+  // Empties the log for the next plot-file pass; the names written stay.
   void clear() { count_ = 0; }
   void add(FittedSet fit) {
     if (count_ < kMaxDataSets) sets_[static_cast<std::size_t>(count_++)] = std::move(fit);
@@ -63,6 +65,10 @@ class FitLog {
   [[nodiscard]] const FittedSet& operator[](std::int32_t i) const {
     return sets_[static_cast<std::size_t>(i)];
   }
+
+  // The files of the fits this run has written, so that a later plot file
+  // of the same name without fits does not keep one that describes another.
+  std::vector<std::string> written;
 
  private:
   std::array<FittedSet, kMaxDataSets> sets_{};

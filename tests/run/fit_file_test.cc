@@ -137,6 +137,19 @@ TEST_F(FitFileOfARun, NoFileWithoutFitsOrAfterAStop) {
   EXPECT_TRUE(fitFiles().empty());
 }
 
+TEST_F(FitFileOfARun, APlotFileOfTheSameNameWithoutFitsTakesAwayTheOneOfThisRunOnly) {
+  fs.files.put("OLD.FIT.CSV", "from another run\n");
+  routines.plot = [this](Session& s, PlotChannel& channel) {
+    ++passes;
+    PLTEXT(s, 1.0f, 2.0f, 0.15f, 0u, "ABC", 3, channel, 1);
+    if (passes == 1) s.fits.add(fitOfPass(passes));  // only the first graph has a fit
+  };
+  // DEMO with a fit, DEMO again without, then OLD without.
+  ASSERT_EQ(run({"DEMO", "N", "N", "Y", "N", "DEMO", "N", "N", "Y", "N", "OLD", "N", "N", "N"}), 0);
+  EXPECT_FALSE(fs.files.exists("DEMO.FIT.CSV"));
+  EXPECT_EQ(fs.files.files["OLD.FIT.CSV"], "from another run\n");
+}
+
 TEST_F(FitFileOfARun, AFileThatCannotBeWrittenIsSaidAndTheRunEndsNormally) {
   fs.failure = "cannot create DEMO.FIT.CSV: Permission denied";
   ASSERT_EQ(run({"DEMO", "N", "N", "N"}), 0);
