@@ -12,6 +12,7 @@
 
 #include "bench_session.h"
 #include "compose/fitted_curve.h"
+#include "fitting/fit_statistics.h"
 #include "fitting/least_squares.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
@@ -76,6 +77,19 @@ void BM_PolynomialSolveSingle(benchmark::State& state) {
   }
 }
 
+// The statistics of that fit, from the decomposition it left in `work`:
+// the double solve with its two refinements, residuals, covariance.
+void BM_FitStatistics(benchmark::State& state) {
+  Bench b(false);
+  LeastSquaresWork work;
+  const FittedPolynomial p = fitPolynomial(b.points.x, b.points.y, kMaxPoints, 3, b.points.x[0],
+                                           b.points.x[kMaxPoints - 1] - b.points.x[0], work);
+  for (auto _ : state) {
+    const FitStatistics s = fitStatistics(b.points.x, b.points.y, kMaxPoints, p, work);
+    benchmark::DoNotOptimize(s.standardErrors);
+  }
+}
+
 // The textbook alternative: A^T A c = A^T y in double, powers of x centred
 // on the data, Gaussian elimination with partial pivoting.
 void BM_NormalEquationsDouble(benchmark::State& state) {
@@ -118,6 +132,7 @@ BENCHMARK(BM_FitSpline)->ArgName("smooth")->Arg(0)->Arg(1);
 BENCHMARK(BM_FitSplineDescendingInput)->ArgName("smooth")->Arg(0)->Arg(1);
 BENCHMARK(BM_FitCubicPolynomial)->ArgName("smooth")->Arg(0)->Arg(1);
 BENCHMARK(BM_PolynomialSolveSingle);
+BENCHMARK(BM_FitStatistics);
 BENCHMARK(BM_NormalEquationsDouble);
 
 }  // namespace
