@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <new>
@@ -141,6 +142,13 @@ std::optional<std::string> tooManyFor(Format format, std::size_t count,
          " page: use a larger --layout, or write pdf or ps for more pages";
 }
 
+// The same name, or two names of one existing file ("./A.PLT", a link).
+bool sameFile(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  std::error_code error;
+  return std::filesystem::equivalent(a, b, error) && !error;
+}
+
 Plan planTargets(const ToolOptions& options) {
   Plan plan;
   if (options.inputs.empty()) {
@@ -185,7 +193,8 @@ Plan planTargets(const ToolOptions& options) {
       return plan;
     }
     if (path != "-" &&
-        std::find(options.inputs.begin(), options.inputs.end(), path) != options.inputs.end()) {
+        std::any_of(options.inputs.begin(), options.inputs.end(),
+                    [&](const std::string& input) { return sameFile(path, input); })) {
       plan.misuse = "output \"" + path + "\" would replace the plot file being read";
       return plan;
     }

@@ -136,6 +136,16 @@ TEST_F(Pages, EveryPageOfAPdfIsThePdfOfItsPlotFileAlone) {
   EXPECT_GT(differing(first, last, 64), 100);
 }
 
+// More plot files than a sheet has cells go on further sheets.
+TEST_F(Pages, PlotFilesBeyondTheCellsGoOnFurtherPages) {
+  if (!have("pdfinfo")) GTEST_SKIP() << "poppler-utils is not installed";
+  const ShellRun run = plot(plots(5) + " --layout 2x2 -o sheets.pdf -o sheets.ps");
+  ASSERT_EQ(run.exitStatus, 0) << run.output;
+  const ShellRun info = shell("pdfinfo sheets.pdf");
+  EXPECT_NE(info.output.find("Pages:           2\n"), std::string::npos) << info.output;
+  EXPECT_NE(folder.read("sheets.ps").find("%%Pages: 2\n"), std::string::npos);
+}
+
 TEST_F(Pages, PostScriptDocumentCountsItsPagesAndGhostscriptDrawsThemAll) {
   const ShellRun run = plot(plots(3) + " -o report.ps");
   ASSERT_EQ(run.exitStatus, 0) << run.output;
@@ -370,6 +380,8 @@ TEST_F(Pages, MorePlotFilesThanTheFormatHoldsIsMisuse) {
       {"- - -o x.pdf", "trellis-plot: standard input (-) can be read only once\n"},
       {plots(2) + " -o ok.pdf -o G1.PLT --format pdf",
        "trellis-plot: output \"G1.PLT\" would replace the plot file being read\n"},
+      {plots(2) + " -o ./G0.PLT --format pdf",
+       "trellis-plot: output \"./G0.PLT\" would replace the plot file being read\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
