@@ -204,5 +204,19 @@ TEST(TrellisDataProgramTest, EndlessAndHugeRecordsEndWithAMessageInLittleMemory)
   }
 }
 
+TEST(TrellisDataProgramTest, AFifoWithoutAnEndIsReadLikeAFileAndEndsAtTheRecordLimit) {
+  // A writer that never ends a line: the program stops reading after the
+  // record limit, and the writer then ends on its broken pipe.
+  const ToolRun run =
+      runTool("fifo.dat",
+              "rm -f fifo.dat && mkfifo fifo.dat && { yes 7 | tr -d '\\n' > fifo.dat & } && "
+              "timeout 20 ");
+  EXPECT_EQ(run.status, 1) << run.output.substr(0, 500);
+  EXPECT_NE(run.output.find("fifo.dat: record 1 is longer than 65536 characters\n"),
+            std::string::npos)
+      << run.output.substr(0, 500);
+  std::filesystem::remove("fifo.dat");
+}
+
 }  // namespace
 }  // namespace trellis
