@@ -11,9 +11,14 @@ namespace trellis {
 
 namespace {
 
+// A NaN is written as `nan` when the field stands for a value the fit
+// made (a coefficient that overflowed single precision), else left empty.
 template <typename Real>
-void appendNumber(std::string& out, Real value) {
-  if (std::isnan(value)) return;
+void appendNumber(std::string& out, Real value, bool nanAsText = false) {
+  if (std::isnan(value)) {
+    if (nanAsText) out += "nan";
+    return;
+  }
   std::array<char, 64> buffer{};
   const std::to_chars_result r = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
   if (r.ec == std::errc()) out.append(buffer.data(), r.ptr);
@@ -55,7 +60,7 @@ std::string fitTableCsv(const FitLog& fits) {
     appendInteger(out, s.points);
     for (std::int32_t j = 0; j < kMaxFitCoefficients; ++j) {
       out.push_back(',');
-      if (j < m) appendNumber(out, fit.coefficients[static_cast<std::size_t>(j)]);
+      if (j < m) appendNumber(out, fit.coefficients[static_cast<std::size_t>(j)], true);
     }
     for (std::int32_t j = 0; j < kMaxFitCoefficients; ++j) {
       out.push_back(',');

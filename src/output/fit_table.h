@@ -21,8 +21,9 @@ inline constexpr std::string_view kFitTableHeader =
 // in their shortest form that reads back to the same value (the
 // coefficients as the single-precision values reported, the rest as
 // doubles); a figure the fit does not define, and every coefficient above
-// the order, is an empty field; the flags are 0 or 1; the legend is always
-// quoted, an inner quote doubled. Lines end in LF.
+// the order, is an empty field, while a coefficient that overflowed single
+// precision is `inf`, `-inf` or `nan`; the flags are 0 or 1; the legend is
+// always quoted, an inner quote doubled. Lines end in LF.
 [[nodiscard]] std::string fitTableCsv(const FitLog& fits);
 
 }  // namespace trellis

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 namespace trellis {
@@ -40,10 +41,11 @@ TEST(FitTableCsv, RowsInShortestFormsWithEmptyFieldsAndAQuotedLegend) {
   line.legend = "Readings, \"raw\"";
   log.add(line);
 
-  FittedSet exact;  // n = m: no residual figures; no spread: no R2
+  FittedSet exact;  // n = m: no residual figures; coefficients that overflowed
   exact.set = 12;
   exact.order = 3;
-  exact.coefficients = {1.0f, 16777216.0f, 3.0e-10f, -1.0e38f};
+  exact.coefficients = {std::numeric_limits<float>::quiet_NaN(), 16777216.0f, 3.0e-10f,
+                        -std::numeric_limits<float>::infinity()};
   exact.statistics.points = 4;
   exact.statistics.coefficients = 4;
   exact.smoothed = true;
@@ -54,7 +56,7 @@ TEST(FitTableCsv, RowsInShortestFormsWithEmptyFieldsAndAQuotedLegend) {
             "set,order,points,C0,C1,C2,C3,SE0,SE1,SE2,SE3,rss,rms,r2,log_x,log_y,smoothed,legend\n"
             "3,1,21,0.1,-2.5,,,0.125,1e-20,,,2,0.3086066999241838,0.99,0,1,0,"
             "\"Readings, \"\"raw\"\"\"\n"
-            "12,3,4,1,16777216,3e-10,-1e+38,,,,,,,,1,0,1,\"\"\n");
+            "12,3,4,nan,16777216,3e-10,-inf,,,,,,,,1,0,1,\"\"\n");
 }
 
 TEST(FitTableCsv, WithoutFitsOnlyTheHeader) {
