@@ -1,31 +1,127 @@
 // The trellis program: the real console, file system and screen around one
-// session.
+// session, and its command line.
+#include <CLI/CLI.hpp>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
+#include <new>
+#include <string>
 
+#include "platform/answer_record.h"
 #include "platform/install_paths.h"
 #include "platform/posix_file_system.h"
 #include "platform/preview_screen.h"
 #include "platform/screen.h"
+#include "platform/standard_streams.h"
+#include "platform/stop_notice.h"
 #include "platform/terminal_console.h"
 #include "platform/window_module.h"
 #include "run/pdtrelis.h"
 #include "session/session.h"
 
-int main() {
+namespace {
+
+bool namesReplayFile(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
+  for (char& c : last) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  return last == trellis::kReplayFileName;
+}
+
+std::string existingFile(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return path + ": " + std::strerror(errno);
+  std::fclose(file);
+  return {};
+}
+
+// 0 to go on; otherwise the exit status.
+int parseCommandLine(int argc, char** argv, trellis::RunOptions& options,
+                     std::string& recordName) {
+  CLI::App app{
+      "TRELLIS - engineering graphs from a question-and-answer session.\n"
+      "Without options the answers are typed, or replayed from TRELLIS.AUT when the\n"
+      "current folder holds one; every typed session is kept as a record that,\n"
+      "copied to TRELLIS.AUT, replays it.",
+      "trellis"};
+  app.set_version_flag("-V,--version", std::string("trellis ") + TRELLIS_VERSION);
+  std::string resumeFile;
+  app.add_option("--answers", options.answersFile, "replay FILE instead of TRELLIS.AUT")
+      ->check(existingFile)
+      ->type_name("FILE");
+  app.add_option("--resume", resumeFile,
+                 "replay FILE's answers as a transcript, then go on at the keyboard")
+      ->check(existingFile)
+      ->type_name("FILE")
+      ->excludes("--answers");
+  app.add_flag("--echo", options.echo, "show each replayed question with the answer read for it");
+  app.add_option("--record", recordName,
+                 "keep the record of the typed answers in FILE (default: TRELLIS-date-time.AUT)")
+      ->type_name("FILE");
   try {
-    std::unique_ptr<trellis::TerminalConsole> console =
-        trellis::TerminalConsole::forStandardStreams();
-    trellis::PosixFileSystem files;
-    const std::unique_ptr<trellis::Screen> previewScreen = trellis::makePreviewScreen(
-        {.openWindow = &trellis::openWindowFromModule, .out = stdout, .notice = console.get()});
-    trellis::Screen& screen = *previewScreen;
-    auto session = std::make_unique<trellis::Session>(*console, files, screen);
-    session->driverFolderHint = trellis::driverFolderHint();
-    return trellis::runTrellis(*session);
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    if (e.get_exit_code() == 0) {
+      static_cast<void>(app.exit(e));
+      return -1;
+    }
+    std::fprintf(stderr, "trellis: %s\nTry 'trellis --help' for more information.\n", e.what());
+    return 2;
+  }
+  if (!resumeFile.empty()) {
+    options.answersFile = resumeFile;
+    options.resume = true;
+  }
+  if (!recordName.empty() && namesReplayFile(recordName)) {
+    std::fprintf(stderr, "trellis: --record: a record is never named %s\n",
+                 std::string(trellis::kReplayFileName).c_str());
+    return 2;
+  }
+  return 0;
+}
+
+int run(int argc, char** argv) {
+  trellis::RunOptions options;
+  std::string recordName;
+  if (const int status = parseCommandLine(argc, argv, options, recordName); status != 0) {
+    return status < 0 ? 0 : status;
+  }
+  options.startRecord = [&recordName](std::string& name) {
+    trellis::StartedRecord record = trellis::startAnswerRecord(recordName);
+    name = record.name;
+    return std::move(record.sink);
+  };
+  trellis::installStopNotice();
+  std::unique_ptr<trellis::TerminalConsole> console =
+      trellis::TerminalConsole::forStandardStreams();
+  trellis::PosixFileSystem files;
+  const std::unique_ptr<trellis::Screen> previewScreen = trellis::makePreviewScreen(
+      {.openWindow = &trellis::openWindowFromModule, .out = stdout, .notice = console.get()});
+  auto session = std::make_unique<trellis::Session>(*console, files, *previewScreen);
+  session->driverFolderHint = trellis::driverFolderHint();
+  return trellis::runTrellis(*session, options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  trellis::claimStandardStreams();
+  int status = 1;
+  try {
+    status = run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "trellis: out of memory\nStop - Program terminated.\n");
+    status = 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "trellis: internal error: %s\nStop - Program terminated.\n", e.what());
+    status = 1;
+  }
+  // The transcript is part of the result: a write that failed counts.
+  if (const std::string problem = trellis::finishStandardOutput(); !problem.empty()) {
+    std::fprintf(stderr, "trellis: write error: %s\n", problem.c_str());
     return 1;
   }
+  return status;
 }

@@ -126,12 +126,27 @@ std::unique_ptr<RecordSource> askFileName(Session& session, DataSetSpec& set) {
   for (;;) {
     sayEmpty(session);
     prompt(session, "Data file name [" + std::string(set.dataFileName.trimmed()) + "]: ");
-    const std::string answer = readAnswer(session, 127);
+    const std::string answer = readFileNameAnswer(session, 127);
     if (!isBlank(answer)) set.dataFileName.assign(answer);
     addDefaultExtension(set.dataFileName);
-    auto file = session.files.openText(std::string(set.dataFileName.trimmed()));
-    if (file) return file;
+    const std::string path(set.dataFileName.trimmed());
+    auto file = session.files.openText(path);
+    if (file) {
+      const std::optional<FileIdentity> identity = session.files.identify(path);
+      const RunFiles& run = session.runFiles;
+      if (identity ? identity == run.plotFile : path == run.plotFileName) {
+        warn(session, kRoutine, path + " is the plot file being written; choose another name.",
+             true);
+        set.dataFileName.assign(".DAT");
+        continue;
+      }
+      session.runFiles.inputs.push_back({path, identity});
+      return file;
+    }
     say(session, "Error opening input file. Try again...");
+    const std::string why = session.files.openProblem(path);
+    if (!why.empty()) say(session, path + ": " + why);
+    noteRefusal(session, path + ": " + (why.empty() ? "no such file" : why));
     sayEmpty(session);
     set.dataFileName.assign(".DAT");
   }
@@ -196,9 +211,19 @@ void GETDTA(Session& session, std::int32_t dataSetNumber, bool hasRightAxis, Dat
     const DataScan scan = scanDataFile(counter, set.formatText, set.xBeforeY);
     if (scan.readError) {
       say(session, "WARNING (GETDTA) - Data not in correct format!\a");
+      const std::string name(set.dataFileName.trimmed());
+      // At a terminal the refused record is shown, as trellis-data shows it.
+      const bool showRecord = session.units.answersFromKeyboard && session.console.isTerminal();
       if (counter.tooLong()) {
         say(session, tooLongRecordMessage(set.dataFileName.trimmed(), counter.count()));
+      } else if (showRecord && counter.count() > 0) {
+        say(session, name + ": record " + std::to_string(counter.count()) + ": \"" +
+                         counter.lastRecord() + "\": data not in correct format");
+      } else if (showRecord) {
+        say(session, name + ": the format \"" + std::string(set.formatText.trimmed()) +
+                         "\" cannot be applied");
       }
+      noteRefusal(session, name + ": data not in correct format");
       continue;
     }
     if (scan.moreThanMaximum) {

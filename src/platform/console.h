@@ -5,7 +5,9 @@
 // turns typed characters back.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "format/record_io.h"
 
@@ -21,6 +23,15 @@ class Console : public RecordSink {
   virtual void writeErrorLine(std::string_view cp437Line) = 0;
   // The keyboard: typed answer lines, one record per line.
   virtual RecordSource& keyboard() = 0;
+
+  // Whether a person sees the dialogue: the output is a terminal.
+  [[nodiscard]] virtual bool isTerminal() const { return false; }
+  // While set, the line editor completes file names on Tab.
+  virtual void completeFileNames(bool /*on*/) {}
+  // The lines (code page 437, without line ends) written on the error
+  // stream when a signal (SIGINT, SIGTERM, SIGHUP) stops the program; empty
+  // for none.
+  virtual void setStopNotice(const std::vector<std::string>& /*lines*/) {}
 };
 
 }  // namespace trellis

@@ -20,6 +20,27 @@ namespace trellis {
 // never holds more than this of one line, whatever the file.
 inline constexpr std::size_t kMaxTextRecord = 65536;
 
+// What makes two names one file: its device and its inode.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// The problem of a file that another process holds.
+inline constexpr std::string_view kInUseProblem = "in use by another session";
+
+// A plot file opened for writing in place of what its name held.
+struct Replacement {
+  std::unique_ptr<ByteSink> sink;  // nullptr when the name cannot be used
+  // Where the earlier contents of the file wait, byte for byte, until the
+  // new file is complete; empty when there was nothing to keep.
+  std::string keptAs;
+  // Why the name cannot be used, when sink is nullptr (a system error text,
+  // or kInUseProblem); empty when the reason is unknown.
+  std::string problem;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -52,6 +73,24 @@ class FileSystem {
     if (!sink->close() || !written) return "cannot write " + path;
     return std::nullopt;
   }
+  // Creates a file as create() does, but keeps what the name held before
+  // under another name (reported in keptAs) and holds the file for this
+  // process alone: another process that asks for the same file while this
+  // one writes it is refused. The hold ends with the sink, or the process.
+  [[nodiscard]] virtual Replacement replace(const std::string& path) {
+    Replacement r;
+    r.sink = create(path);
+    return r;
+  }
+  // The identity of the file a name leads to, with the name rule of
+  // openText; nullopt when there is no such file (or no identities here).
+  [[nodiscard]] virtual std::optional<FileIdentity> identify(const std::string& /*path*/) {
+    return std::nullopt;
+  }
+  // Why an existing file cannot be opened for reading ("Is a directory",
+  // "Permission denied", "Too many open files"); empty when the name leads
+  // to no file at all, or when the reason is unknown.
+  [[nodiscard]] virtual std::string openProblem(const std::string& /*path*/) { return {}; }
 };
 
 }  // namespace trellis

@@ -1,7 +1,9 @@
 #include "platform/posix_file_system.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/atomic_file.h"
@@ -211,6 +214,73 @@ class FileSink final : public ByteSink {
   FileHandle file_;
 };
 
+// Closes a descriptor on every way out unless released.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  [[nodiscard]] int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_;
+};
+
+std::string systemError(int error) { return std::strerror(error); }
+
+bool writeAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Copies the contents of `from` (read with pread, so its offset stays at 0)
+// into a new file beside `path`: NAME~, or NAME.~N~ when that exists.
+// Returns the name, or empty with `problem` set.
+std::string keepCopy(int from, const std::string& path, mode_t mode, std::string& problem) {
+  std::string name = path + "~";
+  int fd = -1;
+  for (int n = 1; n < 1000; ++n) {
+    fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 0777);
+    if (fd >= 0 || errno != EEXIST) break;
+    name = path + ".~" + std::to_string(n) + "~";
+  }
+  if (fd < 0) {
+    problem = "the earlier file cannot be kept: " + systemError(errno);
+    return {};
+  }
+  Descriptor copy(fd);
+  std::vector<char> block(64 * 1024);
+  off_t offset = 0;
+  for (;;) {
+    const ssize_t n = ::pread(from, block.data(), block.size(), offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 || (n > 0 && !writeAll(copy.get(), block.data(), static_cast<std::size_t>(n)))) {
+      problem = "the earlier file cannot be kept: " + systemError(errno);
+      ::unlink(name.c_str());
+      return {};
+    }
+    if (n == 0) break;
+    offset += n;
+  }
+  // The copy must be on the disk before the original is emptied.
+  if (::fdatasync(copy.get()) != 0 || ::close(copy.release()) != 0) {
+    problem = "the earlier file cannot be kept: " + systemError(errno);
+    ::unlink(name.c_str());
+    return {};
+  }
+  return name;
+}
+
 class NullDeviceSink final : public RecordSink {
  public:
   explicit NullDeviceSink(std::FILE* file) : file_(file) {}
@@ -273,6 +343,74 @@ std::unique_ptr<ByteSink> PosixFileSystem::create(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return nullptr;
   return std::make_unique<FileSink>(file);
+}
+
+Replacement PosixFileSystem::replace(const std::string& path) {
+  Replacement result;
+  // Read and write, so the earlier contents can be copied; write only when
+  // reading is not allowed. O_NONBLOCK: a FIFO must not hang the dialogue.
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (fd < 0 && errno == EACCES) {
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+  }
+  if (fd < 0) {
+    result.problem = systemError(errno);
+    return result;
+  }
+  Descriptor file(fd);
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    result.problem = errno == EWOULDBLOCK ? std::string(kInUseProblem) : systemError(errno);
+    return result;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    result.problem = systemError(errno);
+    return result;
+  }
+  if (S_ISREG(info.st_mode) && info.st_size > 0) {
+    const int mode = ::fcntl(fd, F_GETFL) & O_ACCMODE;
+    if (mode == O_RDWR) {
+      result.keptAs = keepCopy(fd, path, info.st_mode, result.problem);
+      if (result.keptAs.empty()) return result;
+    }
+    if (::ftruncate(fd, 0) != 0) {
+      result.problem = systemError(errno);
+      if (!result.keptAs.empty()) ::unlink(result.keptAs.c_str());
+      result.keptAs.clear();
+      return result;
+    }
+  }
+  std::FILE* stream = ::fdopen(fd, "wb");
+  if (stream == nullptr) {
+    result.problem = systemError(errno);
+    return result;
+  }
+  file.release();
+  result.sink = std::make_unique<FileSink>(stream);
+  return result;
+}
+
+std::optional<FileIdentity> PosixFileSystem::identify(const std::string& path) {
+  const std::optional<std::string> found = findExistingFile(path);
+  struct stat info {};
+  if (::stat(found ? found->c_str() : path.c_str(), &info) != 0) return std::nullopt;
+  return FileIdentity{static_cast<std::uint64_t>(info.st_dev),
+                      static_cast<std::uint64_t>(info.st_ino)};
+}
+
+std::string PosixFileSystem::openProblem(const std::string& path) {
+  const std::optional<std::string> found = findExistingFile(path);
+  struct stat info {};
+  if (!found) {
+    // A folder under that name is found by neither rule of openText.
+    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return systemError(EISDIR);
+    return {};
+  }
+  const int fd = ::open(found->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return systemError(errno);
+  ::close(fd);
+  return {};
 }
 
 bool PosixFileSystem::remove(const std::string& path) { return std::remove(path.c_str()) == 0; }

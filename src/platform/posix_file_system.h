@@ -27,6 +27,13 @@ class PosixFileSystem final : public FileSystem {
   // write or, at the latest, of close().
   std::unique_ptr<ByteSink> create(const std::string& path) override;
   bool remove(const std::string& path) override;
+  // Opens the file without emptying it and takes an exclusive advisory
+  // lock on it (flock, so it ends with the process); a regular file with
+  // contents is first copied, synced, to NAME~ (or NAME.~N~ when that
+  // exists), and only then emptied.
+  Replacement replace(const std::string& path) override;
+  std::optional<FileIdentity> identify(const std::string& path) override;
+  std::string openProblem(const std::string& path) override;
   // /dev/null, opened for writing.
   std::unique_ptr<RecordSink> openNullDevice() override;
   // Through an AtomicFile: a temporary in the same folder, put in place

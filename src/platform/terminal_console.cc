@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/code_page_437.h"
+#include "platform/stop_notice.h"
 
 namespace trellis {
 
@@ -97,5 +98,18 @@ void TerminalConsole::writeErrorLine(std::string_view cp437Line) {
 }
 
 RecordSource& TerminalConsole::keyboard() { return *keyboard_; }
+
+void TerminalConsole::setStopNotice(const std::vector<std::string>& lines) {
+  if (lines.empty()) {
+    trellis::setStopNotice({});
+    return;
+  }
+  // The signal may come while a prompt waits on its line.
+  std::string text = "\n";
+  for (const std::string& line : lines) {
+    text += " " + (utf8_ ? cp437ToUtf8(line) : line) + "\n";
+  }
+  trellis::setStopNotice(text);
+}
 
 }  // namespace trellis

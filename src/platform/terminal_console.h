@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/console.h"
 
@@ -30,6 +32,8 @@ class TerminalConsole final : public Console {
   void clearTextScreen() override;
   void writeErrorLine(std::string_view cp437Line) override;
   RecordSource& keyboard() override;
+  [[nodiscard]] bool isTerminal() const override { return clearWithAnsi_; }
+  void setStopNotice(const std::vector<std::string>& lines) override;
 
  private:
   class Keyboard;

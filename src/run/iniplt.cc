@@ -15,10 +15,14 @@ namespace {
 
 constexpr std::int32_t kMaxTextLength = 127;
 
-void sayCannotOpen(Session& session) {
+void sayCannotOpen(Session& session, const std::string& path) {
   sayEmpty(session);
   say(session, "ERROR (INIPLT)- Cannot open \"" + std::string(kDriverFileName) + "\"");
   say(session, "              - Driver set unavailable on default drive.");
+  // A file that is there but cannot be read says why.
+  const std::string why = session.files.openProblem(path);
+  if (!why.empty()) say(session, "              - " + path + ": " + why);
+  noteRefusal(session, path + ": " + (why.empty() ? "no such file" : why));
 }
 
 // Asks until the answer is not blank; returns the path it names.
@@ -95,11 +99,12 @@ void INIPLT(Session& session, Text40& description) {
   std::unique_ptr<ByteSource> source = session.files.openBinary(path);
   while (!source) {
     // Every failed attempt says so again, the default drive included.
-    sayCannotOpen(session);
+    sayCannotOpen(session, path);
     path = askDriverLocation(session);
     source = session.files.openBinary(path);
   }
 
+  session.runFiles.inputs.push_back({path, session.files.identify(path)});
   sayEmpty(session);
   say(session, "Installing driver.  Please wait...");
   sayEmpty(session);

@@ -44,22 +44,69 @@ void tellConsole(Session& session, std::string_view text) {
   session.console.writeRecord(record, false);
 }
 
-// The replay file and the null device for the length of one run. Puts the
-// channels back on the console when the run ends, also by a fatal stop, so
-// nothing points at a closed file afterwards.
+// Answers from a replay file up to its last line, then from the keyboard:
+// the replayed part shown as a transcript, the rest asked as usual.
+class ResumeSource final : public RecordSource {
+ public:
+  ResumeSource(Session& session, RecordSource& file) : session_(session), file_(file) {}
+  ReadStatus nextRecord(std::string& record) override {
+    if (!onKeyboard_) {
+      const ReadStatus status = file_.nextRecord(record);
+      if (status != ReadStatus::endOfFile) return status;
+      onKeyboard_ = true;
+      session_.units.answersFromKeyboard = true;
+      session_.trail.echo = false;
+    }
+    return session_.console.keyboard().nextRecord(record);
+  }
+
+ private:
+  Session& session_;
+  RecordSource& file_;
+  bool onKeyboard_ = false;
+};
+
+// The replay file (or the null device), the record of the answers, for
+// the length of one run. Puts the channels back on the console when the
+// run ends, also by a fatal stop, so nothing points at a closed file
+// afterwards.
 class Channels {
  public:
-  explicit Channels(Session& session) : session_(session) {
-    replay_ = session.files.openText(std::string(kReplayFileName));
+  Channels(Session& session, const RunOptions& options) : session_(session) {
+    const std::string name =
+        options.answersFile.empty() ? std::string(kReplayFileName) : options.answersFile;
+    session.trail.sourceName = name;
+    replay_ = session.files.openText(name);
+    if (!replay_ && !options.answersFile.empty()) {
+      const std::string why = session.files.openProblem(name);
+      throw FatalStop({name + ": " + (why.empty() ? "cannot be opened" : why)});
+    }
     if (replay_) {
-      null_ = session.files.openNullDevice();
-      session.units.answerIn = replay_.get();
-      session.units.consoleOut = null_.get();
+      session.runFiles.inputs.push_back({name, session.files.identify(name)});
+      if (session.console.isTerminal()) {
+        session.console.writeRecord(" Answers from " + name, false);
+      }
+      session.trail.echo = options.echo || options.resume;
+      if (session.trail.echo) {
+        session.units.consoleOut = &session.console;
+      } else {
+        null_ = session.files.openNullDevice();
+        session.units.consoleOut = null_.get();
+      }
       session.units.answersFromKeyboard = false;
+      if (options.resume) {
+        resume_ = std::make_unique<ResumeSource>(session, *replay_);
+        session.units.answerIn = resume_.get();
+        session.trail.recordReplayed = true;
+        startRecord(options);
+      } else {
+        session.units.answerIn = replay_.get();
+      }
     } else {
       session.units.answerIn = &session.console.keyboard();
       session.units.consoleOut = &session.console;
       session.units.answersFromKeyboard = true;
+      startRecord(options);
     }
   }
   Channels(const Channels&) = delete;
@@ -67,13 +114,65 @@ class Channels {
   ~Channels() {
     session_.units.answerIn = &session_.console.keyboard();
     session_.units.consoleOut = &session_.console;
+    session_.trail.record = nullptr;
   }
 
  private:
+  void startRecord(const RunOptions& options) {
+    if (!options.startRecord) return;
+    record_ = options.startRecord(session_.trail.recordName);
+    session_.trail.record = record_.get();
+    if (!record_) session_.trail.recordName.clear();
+  }
+
   Session& session_;
   std::unique_ptr<RecordSource> replay_;
+  std::unique_ptr<ResumeSource> resume_;
   std::unique_ptr<RecordSink> null_;
+  std::unique_ptr<RecordSink> record_;
 };
+
+// What a stop leaves and where: the earlier plot file kept aside, the
+// record of the answers.
+std::vector<std::string> whereThingsAre(const Session& session) {
+  std::vector<std::string> lines;
+  if (!session.runFiles.keptAs.empty()) {
+    lines.push_back("The earlier " + session.runFiles.plotFileName + " is kept as " +
+                    session.runFiles.keptAs);
+  }
+  if (!session.trail.recordName.empty()) lines.push_back(recordLine(session.trail.recordName));
+  return lines;
+}
+
+// A signal must find the same lines as a fatal stop.
+void updateStopNotice(Session& session) { session.console.setStopNotice(whereThingsAre(session)); }
+
+bool sameName(std::string_view path, std::string_view name) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  if (last.size() != name.size()) return false;
+  for (std::size_t i = 0; i < last.size(); ++i) {
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+    if (upper(last[i]) != upper(name[i])) return false;
+  }
+  return true;
+}
+
+// Why a plot file of that name would destroy an input of the run; empty
+// when it would not.
+std::string inputOfThisRun(Session& session, const std::string& path) {
+  const std::string refusal = path + " is an input of this run; choose another name.";
+  if (sameName(path, kDriverFileName)) return refusal;
+  if (!session.units.answersFromKeyboard &&
+      (sameName(path, kReplayFileName) || path == session.trail.sourceName)) {
+    return refusal;
+  }
+  const std::optional<FileIdentity> identity = session.files.identify(path);
+  for (const RunFiles::Input& input : session.runFiles.inputs) {
+    if (identity ? input.identity == identity : input.name == path) return refusal;
+  }
+  return {};
+}
 
 bool askSessionQuestion(Session& session, std::string_view question) {
   prompt(session, question);
@@ -89,15 +188,32 @@ OpenPlotFile askPlotFile(Session& session) {
   for (;;) {
     sayEmpty(session);
     prompt(session, "Enter the name of the output plot file [.PLT]:  ");
-    const Text127 answer(readAnswer(session, Text127::size()));
+    const Text127 answer(readFileNameAnswer(session, Text127::size()));
     const std::optional<Text127> name = plotFileName(answer);
     if (!name) {
       warn(session, "PDTRELIS", "No room for .PLT; shorten the name or give a period.", true);
       continue;
     }
-    std::unique_ptr<ByteSink> sink = session.files.create(std::string(name->trimmed()));
-    if (sink) return {*name, std::move(sink)};
+    const std::string path(name->trimmed());
+    if (const std::string refusal = inputOfThisRun(session, path); !refusal.empty()) {
+      warn(session, "PDTRELIS", refusal, true);
+      continue;
+    }
+    Replacement file = session.files.replace(path);
+    if (file.sink) {
+      session.runFiles.plotFileName = path;
+      session.runFiles.plotFile = session.files.identify(path);
+      session.runFiles.keptAs = file.keptAs;
+      updateStopNotice(session);
+      return {*name, std::move(file.sink)};
+    }
+    if (file.problem == kInUseProblem) {
+      warn(session, "PDTRELIS", path + " is in use by another session.", true);
+      continue;
+    }
     say(session, "Error opening file. Try again...");
+    if (!file.problem.empty()) say(session, path + ": " + file.problem);
+    noteRefusal(session, path + ": " + (file.problem.empty() ? "cannot be created" : file.problem));
   }
 }
 
@@ -143,6 +259,10 @@ void writePlotFile(Session& session, const SessionRoutines& routines, const Moni
   writer.writeEnd();
   writer.close();
   writeFitFile(session, file.name.trimmed());
+  // The new file is complete: the earlier one is no longer needed.
+  if (!session.runFiles.keptAs.empty()) session.files.remove(session.runFiles.keptAs);
+  session.runFiles = RunFiles{session.runFiles.inputs, {}, std::nullopt, {}};
+  updateStopNotice(session);
 }
 
 }  // namespace
@@ -169,16 +289,22 @@ SessionRoutines programRoutines() {
           [](Session& session, PlotChannel& channel) { PLOT(session, channel); }};
 }
 
+std::string recordLine(std::string_view recordName) {
+  return "Your answers are kept in " + std::string(recordName) + " (copy it to " +
+         std::string(kReplayFileName) + " to replay them)";
+}
+
 void PDTRELIS(Session& session) { PDTRELIS(session, programRoutines()); }
 
-void PDTRELIS(Session& session, const SessionRoutines& routines) {
+void PDTRELIS(Session& session, const SessionRoutines& routines, const RunOptions& options) {
   session.units.keepOldResponses = false;
   session.units.previewActive = false;
   session.console.clearTextScreen();
+  Channels channels(session, options);
+  updateStopNotice(session);
   freeWrite(std::span<const WriteItem>{}, session.console);
   session.console.writeRecord(std::string(kBannerTitle) + std::string(kBannerVersion), false);
 
-  Channels channels(session);
   applyStartingValues(session.graph);
   INIPLT(session, session.device.description);
   say(session, "Configured for: " + session.device.description.str());
@@ -211,13 +337,29 @@ void PDTRELIS(Session& session, const SessionRoutines& routines) {
   sayEmpty(session);
   sayEmpty(session);
   tellConsole(session, kFormatsHint);
+  if (!session.trail.recordName.empty()) {
+    tellConsole(session, recordLine(session.trail.recordName));
+  }
+}
+
+void PDTRELIS(Session& session, const SessionRoutines& routines) {
+  PDTRELIS(session, routines, RunOptions{});
 }
 
 int runTrellis(Session& session) { return runTrellis(session, programRoutines()); }
 
 int runTrellis(Session& session, const SessionRoutines& routines) {
+  return runTrellis(session, routines, RunOptions{});
+}
+
+int runTrellis(Session& session, const RunOptions& options) {
+  return runTrellis(session, programRoutines(), options);
+}
+
+int runTrellis(Session& session, const SessionRoutines& routines, const RunOptions& options) {
   try {
-    PDTRELIS(session, routines);
+    PDTRELIS(session, routines, options);
+    session.console.setStopNotice({});
     return 0;
   } catch (const FatalStop& stop) {
     if (session.units.previewActive) {
@@ -231,6 +373,10 @@ int runTrellis(Session& session, const SessionRoutines& routines) {
       for (const std::string& line : stop.lines()) session.console.writeErrorLine(" " + line);
     }
     session.console.writeErrorLine("Stop - Program terminated.");
+    for (const std::string& line : whereThingsAre(session)) {
+      session.console.writeErrorLine(" " + line);
+    }
+    session.console.setStopNotice({});
     return 1;
   }
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,18 +24,41 @@ struct SessionRoutines {
 };
 [[nodiscard]] SessionRoutines programRoutines();
 
+// How a run takes its answers: the command line of the program.
+struct RunOptions {
+  // The replay file to read instead of TRELLIS.AUT; it must open.
+  std::string answersFile;
+  // After the replay file's last line, go on at the keyboard; the replayed
+  // questions and answers are shown as a transcript.
+  bool resume = false;
+  // Show each replayed question with the answer read for it.
+  bool echo = false;
+  // Starts the record of the answers read from the keyboard: the sink that
+  // takes each answer as one record, and its file name. nullptr: none kept.
+  std::function<std::unique_ptr<RecordSink>(std::string& name)> startRecord;
+};
+
+// The line that says where the record of a run is.
+[[nodiscard]] std::string recordLine(std::string_view recordName);
+
 // Runs the whole session: start-up, the plot-file loop, the closing words.
 // A fatal condition leaves as FatalStop, the current plot file as it
 // stands (without its end record).
 void PDTRELIS(Session& session);
 void PDTRELIS(Session& session, const SessionRoutines& routines);
+void PDTRELIS(Session& session, const SessionRoutines& routines, const RunOptions& options);
 
 // What main does: PDTRELIS, and on a fatal stop the screen back in text mode
 // when a preview was showing, the stop's lines on the error stream (unless
 // the console already showed them) and "Stop - Program terminated.".
-// Returns the exit status: 0 for a normal end, 1 after a fatal stop.
+// Then, after a fatal stop, where the earlier plot file is kept and where
+// the record of the answers is. Returns the exit status: 0 for a normal
+// end, 1 after a fatal stop.
 [[nodiscard]] int runTrellis(Session& session);
 [[nodiscard]] int runTrellis(Session& session, const SessionRoutines& routines);
+[[nodiscard]] int runTrellis(Session& session, const RunOptions& options);
+[[nodiscard]] int runTrellis(Session& session, const SessionRoutines& routines,
+                             const RunOptions& options);
 
 // The screen that a monitor type of the device profile stands for.
 struct MonitorMode {

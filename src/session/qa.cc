@@ -24,16 +24,27 @@ RecordSource& answers(Session& session) {
 
 // What the user is told when the answers run out. The replay file is the
 // usual case; a keyboard at its end (standard input closed) is the other.
-std::string endOfAnswersLine(const Session& session) {
+std::vector<std::string> endOfAnswersLines(const Session& session) {
   if (session.units.answersFromKeyboard) {
-    return "End of input: the keyboard has no answer left for this question.";
+    return {"End of input: the keyboard has no answer left for this question."};
   }
-  return "End of file on TRELLIS.AUT: the replay file has no answer left for this question.";
+  const AnswerTrail& trail = session.trail;
+  std::vector<std::string> lines{"End of file on " + trail.sourceName + ": no line " +
+                                 std::to_string(trail.line + 1) + " to answer \"" +
+                                 trail.question + "\""};
+  if (!trail.lastRefusal.empty()) lines.push_back("Last refused: " + trail.lastRefusal);
+  return lines;
 }
 
 std::string readErrorLine(const Session& session) {
   if (session.units.answersFromKeyboard) return "Read error on the keyboard.";
-  return "Read error on TRELLIS.AUT: the replay file cannot be read.";
+  return "Read error on " + session.trail.sourceName + ": the replay file cannot be read.";
+}
+
+std::string withoutBell(std::string_view text) {
+  std::string plain(text);
+  std::erase(plain, kBell);
+  return plain;
 }
 
 std::string edited(const std::string& format, const WriteItem& item) {
@@ -62,6 +73,8 @@ void prompt(Session& session, std::string_view text) {
   record.push_back(' ');
   record.append(text);
   out(session).writeRecord(record, true);
+  const std::size_t end = text.find_last_not_of(' ');
+  session.trail.question.assign(text.substr(0, end == std::string_view::npos ? 0 : end + 1));
 }
 
 void clearPage(Session& session) {
@@ -75,6 +88,15 @@ void warn(Session& session, std::string_view routine, std::string_view message, 
   text.append(message);
   if (bell) text.push_back(kBell);
   say(session, text);
+  noteRefusal(session, withoutBell(text));
+}
+
+void noteRefusal(Session& session, std::string_view reason) {
+  if (session.units.answersFromKeyboard) return;
+  AnswerTrail& trail = session.trail;
+  const std::string where = "line " + std::to_string(trail.line) + " of " + trail.sourceName;
+  trail.lastRefusal = where + ": " + std::string(reason);
+  if (trail.echo) say(session, "(the answer on " + where + ")");
 }
 
 void fatal(Session& session, std::vector<std::string> records) {
@@ -105,13 +127,31 @@ std::string readAnswer(Session& session, std::size_t width) {
     case ReadStatus::ok:
       break;
     case ReadStatus::endOfFile:
-      fatal(session, endOfAnswersLine(session));
+      fatal(session, endOfAnswersLines(session));
     case ReadStatus::error:
       fatal(session, readErrorLine(session));
+  }
+  AnswerTrail& trail = session.trail;
+  const bool replayed = !session.units.answersFromKeyboard;
+  if (replayed) {
+    ++trail.line;
+    if (trail.echo) out(session).writeRecord(record, false);
+  }
+  if (trail.record != nullptr && (!replayed || trail.recordReplayed)) {
+    trail.record->writeRecord(record, false);
   }
   // (Aw) into a text of width w: the first w characters, blank-padded.
   record.resize(width, ' ');
   return record;
+}
+
+std::string readFileNameAnswer(Session& session, std::size_t width) {
+  struct Completion {
+    Console& console;
+    explicit Completion(Console& c) : console(c) { console.completeFileNames(true); }
+    ~Completion() { console.completeFileNames(false); }
+  } completion(session.console);
+  return readAnswer(session, width);
 }
 
 char readCharAnswer(Session& session) { return readAnswer(session, 1)[0]; }

@@ -32,6 +32,11 @@ void clearPage(Session& session);
 // in the same record when `bell` is set.
 void warn(Session& session, std::string_view routine, std::string_view message, bool bell);
 
+// Notes an answer refused while answers are replayed, with why, for the
+// stop message of a replay that runs out; with echo on, also shows a line
+// naming the answer's line in the replay file. warn() does this itself.
+void noteRefusal(Session& session, std::string_view reason);
+
 // Writes the message records (free form) to consoleOut and stops the program:
 // throws FatalStop carrying them. main adds "Stop - Program terminated.".
 [[noreturn]] void fatal(Session& session, std::vector<std::string> records);
@@ -52,6 +57,9 @@ void warn(Session& session, std::string_view routine, std::string_view message, 
 // line, blank-padded to `width`. When answerIn runs out the program stops
 // with an end-of-file message naming the replay file.
 [[nodiscard]] std::string readAnswer(Session& session, std::size_t width);
+// readAnswer for a question that asks for a file name: a line editor at
+// the keyboard completes file names meanwhile.
+[[nodiscard]] std::string readFileNameAnswer(Session& session, std::size_t width);
 // (A1): the first character of the line, blank for an empty line.
 [[nodiscard]] char readCharAnswer(Session& session);
 

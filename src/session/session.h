@@ -1,7 +1,10 @@
 // The state of one run, passed by reference to every routine.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/file_system.h"
@@ -11,6 +14,33 @@
 
 namespace trellis {
 
+// Where the answers of a run come from and where they go besides: the
+// replay file's name and line for the messages of a replay, and the record
+// of the answers read from the keyboard.
+struct AnswerTrail {
+  std::string sourceName = "TRELLIS.AUT";  // the replay file
+  std::int64_t line = 0;                   // lines of the replay file read so far
+  std::string question;       // the last question asked, as its prompt shows it
+  std::string lastRefusal;    // the last answer refused, where and why
+  bool echo = false;          // a replayed answer is shown after its question
+  bool recordReplayed = false;  // replayed answers go into the record too
+  RecordSink* record = nullptr;  // the record of the answers, or nullptr
+  std::string recordName;        // its file name
+};
+
+// The files a run reads and the one it writes, so that neither can take
+// the place of the other.
+struct RunFiles {
+  struct Input {
+    std::string name;
+    std::optional<FileIdentity> identity;
+  };
+  std::vector<Input> inputs;  // the replay file, the driver file, data files read
+  std::string plotFileName;   // the plot file being written, empty between files
+  std::optional<FileIdentity> plotFile;
+  std::string keptAs;  // where the plot file's earlier contents wait
+};
+
 struct Session {
   Session(Console& console, FileSystem& files, Screen& screen)
       : console(console), files(files), screen(screen) {}
@@ -19,6 +49,8 @@ struct Session {
   GraphDefinition graph;
   DeviceProfile device;
   FitLog fits;  // the least-squares fits of the plot file being written
+  AnswerTrail trail;
+  RunFiles runFiles;
 
   Console& console;  // the real console, also while answers are replayed
   FileSystem& files;

@@ -46,6 +46,20 @@ bool endsWithEndRecord(const FolderEntry& entry) {
   return entry.kind == 'f' && entry.contents.ends_with(kEndRecord);
 }
 
+// The file whose earlier contents `path` keeps when a run stops: NAME for
+// NAME~ and NAME.~N~; empty for any other name.
+std::string keptFileOf(const std::string& path) {
+  if (path.size() > 1 && path.back() == '~') {
+    const std::size_t mark = path.rfind(".~");
+    if (mark != std::string::npos && mark + 2 < path.size() - 1 &&
+        path.find_first_not_of("0123456789", mark + 2) == path.size() - 1) {
+      return path.substr(0, mark);
+    }
+    return path.substr(0, path.size() - 1);
+  }
+  return {};
+}
+
 // The file names the answers can make the program create: each line of
 // the replay file as the program reads it (without its line end, up to a
 // Ctrl-Z, at most 127 characters, trailing blanks dropped) as the plot file
@@ -139,6 +153,13 @@ std::vector<std::string> checkSession(const GeneratedSession& session, const Tem
       }
       if (!complete) {
         faults.push_back("created " + printable(path) + " beside an incomplete plot file");
+      }
+    } else if (const std::string kept = keptFileOf(path);
+               !named.contains(path) && !kept.empty() && named.contains(kept) && !normalEnd) {
+      // A stop keeps the file the plot file replaced, byte for byte.
+      if (was != before.end() || !before.contains(kept) ||
+          before.at(kept).contents != is->second.contents) {
+        faults.push_back(printable(path) + " does not hold what " + printable(kept) + " held");
       }
     } else if (!named.contains(path)) {
       faults.push_back((was == before.end() ? "created " : "changed ") + printable(path) +

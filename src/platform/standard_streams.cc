@@ -1,0 +1,43 @@
+#include "platform/standard_streams.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace trellis {
+
+namespace {
+
+bool gOutputMissing = false;
+
+bool isOpen(int fd) { return ::fcntl(fd, F_GETFD) != -1 || errno != EBADF; }
+
+}  // namespace
+
+void claimStandardStreams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (isOpen(fd)) continue;
+    if (fd == STDOUT_FILENO) gOutputMissing = true;
+    // The lowest free descriptor is this one.
+    const int taken = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (taken >= 0 && taken != fd) ::close(taken);
+  }
+}
+
+std::string finishStandardOutput() {
+  if (gOutputMissing) return "standard output is closed";
+  errno = 0;
+  const bool flushed = std::fflush(stdout) == 0;
+  const int flushError = errno;
+  const bool failed = std::ferror(stdout) != 0;
+  if (flushed && !failed) {
+    if (std::fclose(stdout) != 0) return std::strerror(errno);
+    return {};
+  }
+  return std::strerror(flushError != 0 ? flushError : EIO);
+}
+
+}  // namespace trellis

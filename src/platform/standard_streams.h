@@ -1,0 +1,20 @@
+// The three standard streams of a program, made safe to use: a stream the
+// program was started without (closed descriptor 0, 1 or 2) is taken by
+// /dev/null, so that no file the program opens later lands on it and
+// receives what was meant for the stream. Writes to standard output are
+// then checked at the end.
+#pragma once
+
+#include <string>
+
+namespace trellis {
+
+// Call first thing in main. Remembers which streams were missing.
+void claimStandardStreams();
+
+// Flushes standard output and closes it. Empty when everything written
+// reached it; otherwise the reason ("No space left on device", or that the
+// program was started with standard output closed).
+[[nodiscard]] std::string finishStandardOutput();
+
+}  // namespace trellis
