@@ -38,8 +38,7 @@ std::string existingFile(const std::string& path) {
 }
 
 // 0 to go on; otherwise the exit status.
-int parseCommandLine(int argc, char** argv, trellis::RunOptions& options,
-                     std::string& recordName) {
+int parseCommandLine(int argc, char** argv, trellis::RunOptions& options, std::string& recordName) {
   CLI::App app{
       "TRELLIS - engineering graphs from a question-and-answer session.\n"
       "Without options the answers are typed, or replayed from TRELLIS.AUT when the\n"

@@ -54,6 +54,7 @@ void TITLES(Session& session, std::string_view promptText, std::int32_t promptLe
     showMaximum(session, most, showText);
   }
 
+  noteQuestion(session, promptText);
   const Text127 typed(readAnswer(session, static_cast<std::size_t>(most)));
   const auto n = static_cast<std::int32_t>(typed.lastNonBlank());
   length = n;

@@ -30,8 +30,13 @@ std::vector<std::string> endOfAnswersLines(const Session& session) {
   }
   const AnswerTrail& trail = session.trail;
   std::vector<std::string> lines{"End of file on " + trail.sourceName + ": no line " +
-                                 std::to_string(trail.line + 1) + " to answer \"" +
-                                 trail.question + "\""};
+                                 std::to_string(trail.line + 1) + " to answer \"" + trail.question +
+                                 "\""};
+  // The first refusal often holds the cause (a driver file that cannot be
+  // read), the last one what the file's answers ran into.
+  if (!trail.firstRefusal.empty() && trail.firstRefusal != trail.lastRefusal) {
+    lines.push_back("First refused: " + trail.firstRefusal);
+  }
   if (!trail.lastRefusal.empty()) lines.push_back("Last refused: " + trail.lastRefusal);
   return lines;
 }
@@ -73,6 +78,10 @@ void prompt(Session& session, std::string_view text) {
   record.push_back(' ');
   record.append(text);
   out(session).writeRecord(record, true);
+  noteQuestion(session, text);
+}
+
+void noteQuestion(Session& session, std::string_view text) {
   const std::size_t end = text.find_last_not_of(' ');
   session.trail.question.assign(text.substr(0, end == std::string_view::npos ? 0 : end + 1));
 }
@@ -94,8 +103,11 @@ void warn(Session& session, std::string_view routine, std::string_view message, 
 void noteRefusal(Session& session, std::string_view reason) {
   if (session.units.answersFromKeyboard) return;
   AnswerTrail& trail = session.trail;
-  const std::string where = "line " + std::to_string(trail.line) + " of " + trail.sourceName;
+  const std::string where = trail.line == 0
+                                ? "before line 1 of " + trail.sourceName
+                                : "line " + std::to_string(trail.line) + " of " + trail.sourceName;
   trail.lastRefusal = where + ": " + std::string(reason);
+  if (trail.firstRefusal.empty()) trail.firstRefusal = trail.lastRefusal;
   if (trail.echo) say(session, "(the answer on " + where + ")");
 }
 

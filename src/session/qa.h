@@ -25,6 +25,9 @@ void sayLine(Session& session, std::string_view text);
 void sayEmpty(Session& session);
 // A prompt: a blank, then the text, the record left open for the answer.
 void prompt(Session& session, std::string_view text);
+// Names the question that the next answer answers, for the message of a
+// replay that runs out; prompt() does so itself.
+void noteQuestion(Session& session, std::string_view text);
 // Clears the text screen, but only while answers come from the keyboard.
 void clearPage(Session& session);
 

@@ -20,12 +20,13 @@ namespace trellis {
 struct AnswerTrail {
   std::string sourceName = "TRELLIS.AUT";  // the replay file
   std::int64_t line = 0;                   // lines of the replay file read so far
-  std::string question;       // the last question asked, as its prompt shows it
-  std::string lastRefusal;    // the last answer refused, where and why
-  bool echo = false;          // a replayed answer is shown after its question
-  bool recordReplayed = false;  // replayed answers go into the record too
-  RecordSink* record = nullptr;  // the record of the answers, or nullptr
-  std::string recordName;        // its file name
+  std::string question;                    // the last question asked, as its prompt shows it
+  std::string firstRefusal;                // the first answer refused, where and why
+  std::string lastRefusal;                 // the last one
+  bool echo = false;                       // a replayed answer is shown after its question
+  bool recordReplayed = false;             // replayed answers go into the record too
+  RecordSink* record = nullptr;            // the record of the answers, or nullptr
+  std::string recordName;                  // its file name
 };
 
 // The files a run reads and the one it writes, so that neither can take

@@ -1,0 +1,467 @@
+// The built trellis program as a person uses it: its command line, what a
+// stop leaves behind, the record of a typed session, one session per plot
+// file, inputs that a plot file must never replace.
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "support/session_e2e.h"
+#include "support/session_fakes.h"
+
+namespace trellis {
+namespace {
+
+using testing::deviceFileBytes;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using testing::simplestGraphAnswers;
+using testing::TempDir;
+using testing::testDeviceProfile;
+
+using Bytes = std::vector<std::uint8_t>;
+const Bytes kEndRecord = {0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0x00};
+
+bool endsWithEndRecord(const Bytes& bytes) {
+  return bytes.size() >= kEndRecord.size() &&
+         std::equal(kEndRecord.begin(), kEndRecord.end(),
+                    bytes.end() - static_cast<std::ptrdiff_t>(kEndRecord.size()));
+}
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string linesOf(const std::vector<std::string>& answers) {
+  std::string text;
+  for (const std::string& a : answers) text += a + "\n";
+  return text;
+}
+
+// One plot file: its name, the dialogue, no preview, no change, no more files.
+std::vector<std::string> onePlotFile(const std::string& name) {
+  std::vector<std::string> answers{name};
+  for (const std::string& a : simplestGraphAnswers()) answers.push_back(a);
+  answers.insert(answers.end(), {"N", "N", "N"});
+  return answers;
+}
+
+// A graph of type 2 (logarithmic y) with one data set: the file's y values
+// decide whether the y axis can be scaled. Ends after the y axis reversal
+// question, where LOGAXS looks at the data.
+std::vector<std::string> logGraphUpToTheYAxis(const std::string& plotName,
+                                              const std::string& dataName) {
+  std::vector<std::string> answers{plotName, "2", "T", "", "X", "Y", "1", "N", dataName, "F", ""};
+  answers.insert(answers.end(), {"1", "", ""});  // symbols only, the first symbol, every point
+  answers.insert(answers.end(), 7, "");          // the x axis at its suggested values
+  answers.push_back("");                         // y axis not reversed
+  return answers;
+}
+
+// The program running in a folder of its own, its standard input a pipe
+// the test writes to, its output in files.
+class Child {
+ public:
+  Child(const TempDir& folder, const std::vector<std::string>& args = {}) : io_() {
+    int input[2];
+    if (::pipe(input) != 0) throw std::runtime_error("pipe");
+    const std::string program = testing::trellisProgramPath();
+    const std::string out = io_.file("stdout"), err = io_.file("stderr");
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(input[0], 0);
+      ::close(input[0]);
+      ::close(input[1]);
+      const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(o, 1);
+      ::dup2(e, 2);
+      if (::chdir(folder.path().c_str()) != 0) ::_exit(127);
+      ::unsetenv("DISPLAY");
+      ::unsetenv("WAYLAND_DISPLAY");
+      std::vector<char*> argv{const_cast<char*>(program.c_str())};
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      ::execv(program.c_str(), argv.data());
+      ::_exit(127);
+    }
+    ::close(input[0]);
+    input_ = input[1];
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  ~Child() {
+    closeInput();
+    if (pid_ > 0 && status_ < 0) {
+      ::kill(pid_, SIGKILL);
+      wait();
+    }
+  }
+
+  void type(const std::string& text) {
+    const ssize_t n = ::write(input_, text.data(), text.size());
+    ASSERT_EQ(n, static_cast<ssize_t>(text.size()));
+  }
+  void closeInput() {
+    if (input_ >= 0) ::close(input_);
+    input_ = -1;
+  }
+  void signal(int number) { ::kill(pid_, number); }
+  // Waits for the program to end; its raw wait status.
+  int wait() {
+    if (status_ < 0) ::waitpid(pid_, &status_, 0);
+    return status_;
+  }
+  [[nodiscard]] std::string out() const { return slurp(io_.file("stdout")); }
+  [[nodiscard]] std::string err() const { return slurp(io_.file("stderr")); }
+
+ private:
+  TempDir io_;
+  pid_t pid_ = -1;
+  int input_ = -1;
+  int status_ = -1;
+};
+
+int exitStatus(int waitStatus) { return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1; }
+
+// Waits up to five seconds for `ready`.
+template <typename Ready>
+bool eventually(Ready ready) {
+  for (int i = 0; i < 500; ++i) {
+    if (ready()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+struct Finished {
+  int status = -1;
+  std::string out, err;
+};
+
+Finished runWith(const TempDir& folder, const std::vector<std::string>& args,
+                 const std::string& keyboard = {}) {
+  Child child(folder, args);
+  child.type(keyboard);
+  child.closeInput();
+  Finished f;
+  f.status = exitStatus(child.wait());
+  f.out = child.out();
+  f.err = child.err();
+  return f;
+}
+
+class TypedSession : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(testing::trellisProgramPath())) {
+      GTEST_FAIL() << "build the trellis program first: " << testing::trellisProgramPath();
+    }
+    dir.write("TRELLIS.DRV", deviceFileBytes(testDeviceProfile()));
+    dir.write("GOOD.DAT", "1 1\n2 5\n3 9\n");
+    dir.write("ZERO.DAT", "1 0\n2 5\n3 9\n");
+  }
+  [[nodiscard]] std::vector<std::string> records() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with("TRELLIS-")) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  TempDir dir;
+};
+
+TEST_F(TypedSession, TheCommandLineAnswersBeforeAnyDialogue) {
+  dir.write("ANSWERS.TXT", linesOf(onePlotFile("OUT")));
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out, err;
+  };
+  const Case cases[] = {
+      {{"--help"}, 0, "--resume FILE", ""},
+      {{"-h"}, 0, "--answers FILE", ""},
+      {{"--version"}, 0, "trellis 1.", ""},
+      {{"-V"}, 0, "trellis 1.", ""},
+      {{"foo"}, 2, "", "trellis: The following argument was not expected: foo"},
+      {{"--bogus"}, 2, "", "--bogus"},
+      {{"--answers", "MISSING.TXT"}, 2, "", "MISSING.TXT: No such file or directory"},
+      {{"--answers", "ANSWERS.TXT", "--resume", "ANSWERS.TXT"}, 2, "", "excludes"},
+      {{"--record", "trellis.aut"}, 2, "", "a record is never named TRELLIS.AUT"},
+  };
+  for (const Case& c : cases) {
+    const Finished run = runWith(dir, c.args);
+    const std::string what = ::testing::PrintToString(c.args);
+    EXPECT_EQ(run.status, c.status) << what << run.err;
+    EXPECT_THAT(run.out, HasSubstr(c.out)) << what;
+    EXPECT_THAT(run.err, HasSubstr(c.err)) << what;
+    EXPECT_THAT(run.out, Not(HasSubstr("TRELLIS - Engineering"))) << what;
+  }
+  EXPECT_FALSE(dir.exists("OUT.PLT"));
+  EXPECT_TRUE(records().empty());
+}
+
+TEST_F(TypedSession, AnswersFromANamedFileWithEchoShowEachQuestionAndItsAnswer) {
+  std::vector<std::string> answers = onePlotFile("OUT");
+  answers[2] = "999";  // a refused graph type... kept: the type question asks again
+  answers.insert(answers.begin() + 1, "12x");  // refused without a warning
+  dir.write("MINE.TXT", linesOf(onePlotFile("OUT")));
+  const Finished run = runWith(dir, {"--answers", "MINE.TXT", "--echo"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.out, HasSubstr(" Enter the name of the output plot file [.PLT]:  OUT\n"));
+  EXPECT_THAT(run.out, HasSubstr(" Would you like to create another plot file? [N]: N\n"));
+  EXPECT_THAT(run.out, Not(HasSubstr("\x1b[")));
+  EXPECT_TRUE(endsWithEndRecord(dir.read("OUT.PLT")));
+  EXPECT_TRUE(records().empty()) << "a replay keeps no record";
+}
+
+TEST_F(TypedSession, AReplayThatRunsOutNamesTheFileTheLineTheQuestionAndTheLastRefusal) {
+  // A name with no room for ".PLT" is refused with a warning; then the
+  // plot file and the graph type, and nothing for the main title.
+  dir.write("SHORT.TXT", linesOf({std::string(127, 'A'), "OUT", "1"}));
+  const Finished run = runWith(dir, {"--answers", "SHORT.TXT"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_THAT(run.err, HasSubstr("End of file on SHORT.TXT: no line 4 to answer \"Enter the "
+                                 "main title for the graph:\"\n"));
+  EXPECT_THAT(run.err, HasSubstr("Last refused: line 1 of SHORT.TXT: WARNING (PDTRELIS)- No room "
+                                 "for .PLT; shorten the name or give a period.\n"));
+  EXPECT_TRUE(run.err.find("Stop - Program terminated.") != std::string::npos) << run.err;
+}
+
+TEST_F(TypedSession, AReplayEndingAfterTheDriverFileFailedNamesTheReason) {
+  std::filesystem::remove(dir.file("TRELLIS.DRV"));
+  std::filesystem::create_directory(dir.file("TRELLIS.DRV"));
+  dir.write("TRELLIS.AUT", linesOf(onePlotFile("OUT")));
+  const Finished run = runWith(dir, {});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_THAT(run.err, HasSubstr("TRELLIS.DRV: Is a directory")) << run.err;
+}
+
+// Each way a run can stop before its plot file is complete leaves the file
+// that had that name, byte for byte, and says where it is.
+TEST_F(TypedSession, EveryKindOfStopKeepsTheEarlierPlotFile) {
+  const std::string earlier = "earlier plot file \x01\x02\x03";
+  enum class Stop { endOfInput, replayRunsOut, fatalError, sigint, sigterm, sighup };
+  const std::pair<Stop, const char*> stops[] = {
+      {Stop::endOfInput, "end of input"}, {Stop::replayRunsOut, "replay runs out"},
+      {Stop::fatalError, "fatal error"},  {Stop::sigint, "SIGINT"},
+      {Stop::sigterm, "SIGTERM"},         {Stop::sighup, "SIGHUP"},
+  };
+  for (const auto& [stop, what] : stops) {
+    SCOPED_TRACE(what);
+    const TempDir folder;
+    folder.write("TRELLIS.DRV", deviceFileBytes(testDeviceProfile()));
+    folder.write("ZERO.DAT", "1 0\n2 5\n3 9\n");
+    folder.write("KEEP.PLT", earlier);
+    if (stop == Stop::replayRunsOut) folder.write("TRELLIS.AUT", "KEEP\n2\n");
+    Child child(folder);
+    int signal = 0;
+    switch (stop) {
+      case Stop::endOfInput:
+        child.type("KEEP\n2\nT\n");
+        break;
+      case Stop::fatalError:
+        child.type(linesOf(logGraphUpToTheYAxis("KEEP", "ZERO")));
+        break;
+      case Stop::replayRunsOut:
+        break;
+      case Stop::sigint:
+      case Stop::sigterm:
+      case Stop::sighup:
+        signal = stop == Stop::sigint ? SIGINT : stop == Stop::sigterm ? SIGTERM : SIGHUP;
+        child.type("KEEP\n");
+        ASSERT_TRUE(
+            eventually([&] { return child.out().find("Make selection") != std::string::npos; }));
+        child.signal(signal);
+        break;
+    }
+    child.closeInput();
+    const int status = child.wait();
+    if (signal != 0) {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    } else {
+      EXPECT_EQ(exitStatus(status), 1);
+      EXPECT_THAT(child.err(), HasSubstr("Stop - Program terminated.\n"));
+    }
+    EXPECT_THAT(child.err(), HasSubstr(" The earlier KEEP.PLT is kept as KEEP.PLT~\n"));
+    const Bytes kept = folder.read("KEEP.PLT~");
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), earlier);
+    EXPECT_FALSE(endsWithEndRecord(folder.read("KEEP.PLT")));
+  }
+}
+
+TEST_F(TypedSession, ACompletePlotFileLeavesNothingOfTheEarlierOne) {
+  dir.write("KEEP.PLT", "earlier");
+  dir.write("KEEP.PLT~", "a copy the user made");
+  dir.write("TRELLIS.AUT", linesOf(onePlotFile("KEEP")));
+  const Finished run = runWith(dir, {});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(endsWithEndRecord(dir.read("KEEP.PLT")));
+  EXPECT_FALSE(dir.exists("KEEP.PLT.~1~")) << "the kept copy goes once the new file is complete";
+  const Bytes users = dir.read("KEEP.PLT~");
+  EXPECT_EQ(std::string(users.begin(), users.end()), "a copy the user made");
+}
+
+TEST_F(TypedSession, TheRecordOfATypedRunReplaysItByteForByte) {
+  std::vector<std::string> answers = onePlotFile("FIRST");
+  answers.back() = "Y";    // another plot file
+  answers.push_back("N");  // new responses
+  for (const std::string& a : onePlotFile("SECOND")) answers.push_back(a);
+  const Finished typed = runWith(dir, {}, linesOf(answers));
+  ASSERT_EQ(typed.status, 0) << typed.err;
+  const std::vector<std::string> kept = records();
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_THAT(typed.out, HasSubstr(" Thank you for trying out TRELLIS!\n"));
+  EXPECT_TRUE(typed.out.ends_with(" Your answers are kept in " + kept[0] +
+                                  " (copy it to TRELLIS.AUT to replay them)\n"))
+      << typed.out;
+  EXPECT_EQ(slurp(dir.file(kept[0])), linesOf(answers));
+
+  const Bytes first = dir.read("FIRST.PLT"), second = dir.read("SECOND.PLT");
+  std::filesystem::remove(dir.file("FIRST.PLT"));
+  std::filesystem::remove(dir.file("SECOND.PLT"));
+  std::filesystem::copy_file(dir.file(kept[0]), dir.file("TRELLIS.AUT"));
+  const Finished replayed = runWith(dir, {});
+  ASSERT_EQ(replayed.status, 0) << replayed.err;
+  EXPECT_EQ(dir.read("FIRST.PLT"), first);
+  EXPECT_EQ(dir.read("SECOND.PLT"), second);
+  EXPECT_EQ(records().size(), 1u) << "a replayed run keeps no record";
+}
+
+TEST_F(TypedSession, OnlyTheLastFewRecordsAreKeptAndANamedRecordIsLeftAlone) {
+  const std::vector<std::string> old = {
+      "TRELLIS-20200101-000000.AUT", "TRELLIS-20200101-000001.AUT", "TRELLIS-20200101-000001a.AUT",
+      "TRELLIS-20200102-000000.AUT", "TRELLIS-20200103-000000.AUT", "TRELLIS-20200104-000000.AUT"};
+  for (const std::string& name : old) dir.write(name, "OLD\n");
+  dir.write("TRELLIS-notes.AUT", "mine\n");
+  const Finished run = runWith(dir, {}, "OUT\n");
+  EXPECT_EQ(run.status, 1);
+  const std::vector<std::string> kept = records();
+  ASSERT_EQ(kept.size(), 6u) << ::testing::PrintToString(kept);
+  EXPECT_EQ(std::vector<std::string>(kept.begin(), kept.begin() + 4),
+            std::vector<std::string>(old.begin() + 2, old.end()));
+  EXPECT_EQ(kept[5], "TRELLIS-notes.AUT");
+  EXPECT_EQ(slurp(dir.file(kept[4])), "OUT\n") << "written as the answers are given";
+  EXPECT_THAT(run.err, HasSubstr(" Your answers are kept in " + kept[4]));
+
+  const Finished named = runWith(dir, {"--record", "mine.txt"}, "OUT\n");
+  EXPECT_EQ(slurp(dir.file("mine.txt")), "OUT\n");
+  EXPECT_EQ(records().size(), 6u);
+}
+
+TEST_F(TypedSession, AResumedRunMendedAfterALogaxsStopCompletes) {
+  const Finished stopped = runWith(dir, {}, linesOf(logGraphUpToTheYAxis("LOG", "ZERO")));
+  ASSERT_EQ(stopped.status, 1);
+  EXPECT_THAT(stopped.out, HasSubstr("FATAL ERROR (LOGAXS)"));
+  const std::vector<std::string> kept = records();
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_THAT(stopped.err, HasSubstr(" Your answers are kept in " + kept[0]));
+
+  // The user mends the data file's line in a text editor and resumes.
+  std::string record = slurp(dir.file(kept[0]));
+  const std::size_t at = record.find("\nZERO\n");
+  ASSERT_NE(at, std::string::npos);
+  record.replace(at, 6, "\nGOOD\n");
+  dir.write("MENDED.AUT", record);
+  const std::string rest(20, '\n');  // the remaining questions at their defaults, then no
+  const Finished resumed = runWith(dir, {"--resume", "MENDED.AUT"}, rest);
+  ASSERT_EQ(resumed.status, 0) << resumed.err;
+  EXPECT_THAT(resumed.out, HasSubstr(" Data file name [.DAT]: GOOD\n"));
+  EXPECT_THAT(resumed.out, HasSubstr("Power of 10 to start plotting with"));
+  EXPECT_TRUE(endsWithEndRecord(dir.read("LOG.PLT")));
+  // The new record holds the whole run: replayed, it makes the same file.
+  const std::vector<std::string> now = records();
+  ASSERT_EQ(now.size(), 2u);
+  const Bytes plot = dir.read("LOG.PLT");
+  std::filesystem::copy_file(dir.file(now[1]), dir.file("TRELLIS.AUT"));
+  ASSERT_EQ(runWith(dir, {}).status, 0);
+  EXPECT_EQ(dir.read("LOG.PLT"), plot);
+}
+
+TEST_F(TypedSession, ASecondSessionNamingTheSamePlotFileIsAskedAgain) {
+  Child first(dir);
+  first.type("SAME\n");
+  ASSERT_TRUE(eventually([&] { return first.out().find("Make selection") != std::string::npos; }))
+      << first.out();
+  Child second(dir);
+  std::vector<std::string> answers = onePlotFile("OTHER");
+  answers.insert(answers.begin(), "SAME");
+  second.type(linesOf(answers));
+  second.closeInput();
+  EXPECT_EQ(exitStatus(second.wait()), 0) << second.err();
+  EXPECT_THAT(second.out(),
+              HasSubstr("WARNING (PDTRELIS)- SAME.PLT is in use by another session.\a\n\n"
+                        " Enter the name of the output plot file [.PLT]:  "));
+  std::vector<std::string> rest = onePlotFile("SAME");
+  rest.erase(rest.begin());
+  first.type(linesOf(rest));
+  first.closeInput();
+  EXPECT_EQ(exitStatus(first.wait()), 0) << first.err();
+  EXPECT_TRUE(endsWithEndRecord(dir.read("SAME.PLT")));
+  EXPECT_TRUE(endsWithEndRecord(dir.read("OTHER.PLT")));
+  EXPECT_EQ(dir.read("SAME.PLT"), dir.read("OTHER.PLT")) << "one graph, not a splice of two";
+}
+
+TEST_F(TypedSession, APlotFileNeverReplacesAnInputOfTheRun) {
+  std::filesystem::create_hard_link(dir.file("GOOD.DAT"), dir.file("ALIAS.PLT"));
+  const std::string driver = slurp(dir.file("TRELLIS.DRV"));
+  // The names refused, each followed by a usable one.
+  std::vector<std::string> answers = {"TRELLIS.AUT", "trellis.drv", "OUT"};
+  for (const std::string& a : logGraphUpToTheYAxis("", "GOOD")) answers.push_back(a);
+  answers.erase(answers.begin() + 3);    // the plot name is given above
+  answers.insert(answers.end(), 3, "");  // the logarithmic y axis at its suggested values
+  answers.insert(answers.end(), {"N", "N", "Y", "Y", "GOOD.DAT", "ALIAS", "P.DAT"});
+  dir.write("TRELLIS.AUT", linesOf(answers));
+  const std::string replay = slurp(dir.file("TRELLIS.AUT"));
+  const Finished run = runWith(dir, {"--echo"});
+  for (const char* name : {"TRELLIS.AUT", "trellis.drv", "GOOD.DAT", "ALIAS.PLT"}) {
+    EXPECT_THAT(run.out, HasSubstr(std::string("WARNING (PDTRELIS)- ") + name +
+                                   " is an input of this run; choose another name."));
+  }
+  EXPECT_EQ(slurp(dir.file("TRELLIS.AUT")), replay);
+  EXPECT_EQ(slurp(dir.file("TRELLIS.DRV")), driver);
+  EXPECT_EQ(slurp(dir.file("GOOD.DAT")), "1 1\n2 5\n3 9\n");
+  EXPECT_TRUE(endsWithEndRecord(dir.read("OUT.PLT")));
+  EXPECT_THAT(run.out, HasSubstr("End of file on TRELLIS.AUT"));
+}
+
+TEST_F(TypedSession, ADataFileAnswerNamingThePlotFileIsRefused) {
+  std::vector<std::string> answers = logGraphUpToTheYAxis("P.DAT", "P.DAT");
+  answers.insert(answers.begin() + 9, "GOOD");  // the name asked again
+  answers.insert(answers.end(), 3, "");         // the logarithmic y axis at its suggested values
+  answers.insert(answers.end(), {"N", "N", "N"});
+  dir.write("TRELLIS.AUT", linesOf(answers));
+  const Finished run = runWith(dir, {"--echo"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.out, HasSubstr("WARNING (GETDTA)- P.DAT is the plot file being written; choose "
+                                 "another name.\a\n (the answer on line 9 of TRELLIS.AUT)\n"));
+  EXPECT_TRUE(endsWithEndRecord(dir.read("P.DAT")));
+}
+
+TEST_F(TypedSession, AFailedTranscriptWriteIsAnErrorEvenWhenThePlotFileIsComplete) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  dir.write("TRELLIS.AUT", linesOf(onePlotFile("OUT")));
+  for (const char* redirect : {">/dev/full", ">&-"}) {
+    SCOPED_TRACE(redirect);
+    const std::string command = "cd '" + dir.path() + "' && '" + testing::trellisProgramPath() +
+                                "' </dev/null " + redirect + " 2>'" + dir.file("err.txt") + "'";
+    const int status = std::system(command.c_str());
+    EXPECT_EQ(exitStatus(status), 1);
+    EXPECT_THAT(slurp(dir.file("err.txt")), HasSubstr("trellis: write error: "));
+    EXPECT_TRUE(endsWithEndRecord(dir.read("OUT.PLT")));
+  }
+}
+
+}  // namespace
+}  // namespace trellis
