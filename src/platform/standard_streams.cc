@@ -12,6 +12,7 @@ namespace trellis {
 namespace {
 
 bool gOutputMissing = false;
+int gOutputError = 0;
 
 bool isOpen(int fd) { return ::fcntl(fd, F_GETFD) != -1 || errno != EBADF; }
 
@@ -27,6 +28,10 @@ void claimStandardStreams() {
   }
 }
 
+void noteStandardOutputError(int error) {
+  if (gOutputError == 0) gOutputError = error;
+}
+
 std::string finishStandardOutput() {
   if (gOutputMissing) return "standard output is closed";
   errno = 0;
@@ -37,6 +42,7 @@ std::string finishStandardOutput() {
     if (std::fclose(stdout) != 0) return std::strerror(errno);
     return {};
   }
+  if (gOutputError != 0) return std::strerror(gOutputError);
   return std::strerror(flushError != 0 ? flushError : EIO);
 }
 

@@ -12,6 +12,10 @@ namespace trellis {
 // Call first thing in main. Remembers which streams were missing.
 void claimStandardStreams();
 
+// Notes the reason of a failed write to standard output (errno), so the
+// report at the end names it; the first one counts.
+void noteStandardOutputError(int error);
+
 // Flushes standard output and closes it. Empty when everything written
 // reached it; otherwise the reason ("No space left on device", or that the
 // program was started with standard output closed).

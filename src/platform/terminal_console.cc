@@ -3,12 +3,15 @@
 #include <langinfo.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/code_page_437.h"
+#include "platform/file_system.h"
+#include "platform/standard_streams.h"
 #include "platform/stop_notice.h"
 
 namespace trellis {
@@ -16,14 +19,26 @@ namespace trellis {
 class TerminalConsole::Keyboard final : public RecordSource {
  public:
   Keyboard(std::FILE* in, bool utf8, bool& lineOpen) : in_(in), utf8_(utf8), lineOpen_(lineOpen) {}
-  ~Keyboard() override { std::free(buffer_); }
 
+  // A line longer than kMaxTextRecord is a read error, as in a text file:
+  // an endless line (standard input on /dev/zero) must not fill memory.
   ReadStatus nextRecord(std::string& record) override {
-    const ssize_t n = ::getline(&buffer_, &capacity_, in_);
+    line_.clear();
+    bool any = false;
+    for (;;) {
+      const int c = ::getc_unlocked(in_);
+      if (c == EOF) break;
+      any = true;
+      if (c == '\n') break;
+      if (line_.size() == kMaxTextRecord) {
+        lineOpen_ = false;
+        return ReadStatus::error;
+      }
+      line_.push_back(static_cast<char>(c));
+    }
     lineOpen_ = false;  // the typed line ended the prompt's line
-    if (n < 0) return std::ferror(in_) ? ReadStatus::error : ReadStatus::endOfFile;
-    std::string_view line(buffer_, static_cast<std::size_t>(n));
-    if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+    if (!any) return std::ferror(in_) ? ReadStatus::error : ReadStatus::endOfFile;
+    std::string_view line(line_);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     record = utf8_ ? utf8ToCp437(line) : std::string(line);
     return ReadStatus::ok;
@@ -33,8 +48,7 @@ class TerminalConsole::Keyboard final : public RecordSource {
   std::FILE* in_;
   bool utf8_;
   bool& lineOpen_;
-  char* buffer_ = nullptr;
-  std::size_t capacity_ = 0;
+  std::string line_;
 };
 
 bool localeUsesUtf8() {
@@ -69,11 +83,12 @@ std::unique_ptr<TerminalConsole> TerminalConsole::forStandardStreams() {
 
 void TerminalConsole::writeRecord(std::string_view cp437Record, bool open) {
   const std::string text = utf8_ ? cp437ToUtf8(cp437Record) : std::string(cp437Record);
-  std::fwrite(text.data(), 1, text.size(), out_);
-  if (!open) std::fputc('\n', out_);
+  bool written = std::fwrite(text.data(), 1, text.size(), out_) == text.size();
+  if (!open) written = std::fputc('\n', out_) != EOF && written;
   lineOpen_ = open;
   // A prompt must be visible before the program waits for its answer.
-  if (open) std::fflush(out_);
+  if (open) written = std::fflush(out_) == 0 && written;
+  if (!written && out_ == stdout) noteStandardOutputError(errno);
 }
 
 void TerminalConsole::clearTextScreen() {

@@ -21,6 +21,7 @@
 #include "gtest/gtest.h"
 #include "limited_run.h"
 #include "output/plot_file_writer.h"
+#include "platform/answer_record.h"
 #include "sandbox_run.h"
 #include "support/session_e2e.h"
 
@@ -245,8 +246,7 @@ const std::vector<Row>& rows() {
        .program = Program::trellis,
        .standardInput = "/dev/zero",
        .memoryBytes = 64 * kMiB,
-       .message = "Stop - Program terminated.",
-       .pending = "bounded answer lines"},
+       .message = "Read error on the keyboard."},
       {.name = "ProgramAnswerFileOnDevZero",
        .program = Program::trellis,
        .setup = [](const TempDir& d) { link(d, "TRELLIS.AUT", "/dev/zero"); },
@@ -293,9 +293,30 @@ const std::vector<Row>& rows() {
        .program = Program::trellis,
        .standardInput = "ANSWERS",
        .standardOutput = StandardOutput::devFull,
-       .message = "write error",
-       .creates = {"OUT.PLT"},
-       .pending = "a checked transcript"},
+       .message = "trellis: write error: No space left on device",
+       .creates = {"OUT.PLT"}},
+      {.name = "ProgramTranscriptToClosedOutput",
+       .program = Program::trellis,
+       .standardInput = "ANSWERS",
+       .standardOutput = StandardOutput::closed,
+       .message = "trellis: write error: standard output is closed",
+       .creates = {"OUT.PLT"}},
+
+      // Plot file names that would replace an input of the run: refused,
+      // and the name asked again.
+      {.name = "ProgramPlotFileNamedTrellisAut",
+       .program = Program::trellis,
+       .setup = [](const TempDir& d) { d.write("TRELLIS.AUT", "TRELLIS.AUT\ntrellis.aut\n"); },
+       .message = "End of file on TRELLIS.AUT: no line 3 to answer \"Enter the name of the "
+                  "output plot file [.PLT]:\""},
+      {.name = "ProgramPlotFileNamedTrellisDrv",
+       .program = Program::trellis,
+       .setup =
+           [](const TempDir& d) { d.write("ANSWERS", "TRELLIS.DRV\n" + onePlotFileAnswers()); },
+       .standardInput = "ANSWERS",
+       .exitStatus = 0,
+       .message = "WARNING (PDTRELIS)- TRELLIS.DRV is an input of this run; choose another name.",
+       .creates = {"OUT.PLT"}},
 
       // The end of a record and a comma after it make one separator: the
       // three records 1, " ,2" and "3 4" are the pairs (1, 2) and (3, 4).
@@ -392,8 +413,11 @@ std::string check(const Row& row, const LimitedRun& run, const FolderSnapshot& b
       faults += name + " changed; ";
     }
   }
+  int records = 0;
   for (const auto& [name, entry] : after) {
     if (before.count(name) != 0) continue;
+    // A run that reads the keyboard keeps one record of its answers.
+    if (row.program == Program::trellis && isRecordName(name) && ++records == 1) continue;
     if (std::find(row.creates.begin(), row.creates.end(), name) == row.creates.end())
       faults += name + " left behind; ";
   }
