@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -129,8 +130,11 @@ std::string replaced(std::string command, const std::string& in, const std::stri
 
 // Renders plot file `plot` in `folder` (driver TRELLIS.DRV) to PNG, SVG,
 // PDF and PS, checks the files with xmllint and qpdf, and compares every
-// viewer's picture with the PNG.
-void expectViewersAgree(const std::string& folder, const std::string& plot) {
+// viewer's picture with the PNG. The programs that are not installed are
+// added to `absent`: the test is then skipped, naming them, once the
+// others are checked.
+void expectViewersAgree(const std::string& folder, const std::string& plot,
+                        std::set<std::string>& absent) {
   const std::string stem = folder + "/" + plot.substr(0, plot.size() - 4);
   const ShellRun render =
       runShell(folder, std::string(TRELLIS_PLOT_BINARY) + " " + quoted(plot) +
@@ -142,10 +146,14 @@ void expectViewersAgree(const std::string& folder, const std::string& plot) {
   if (have("xmllint")) {
     const ShellRun xml = runShell(folder, "xmllint --noout " + quoted(stem + ".svg"));
     EXPECT_EQ(xml.exitStatus, 0) << xml.output;
+  } else {
+    absent.insert("xmllint");
   }
   if (have("qpdf")) {
     const ShellRun check = runShell(folder, "qpdf --check " + quoted(stem + ".pdf"));
     EXPECT_EQ(check.exitStatus, 0) << check.output;
+  } else {
+    absent.insert("qpdf");
   }
 
   const Ink reference = inkOf(stem + ".png");
@@ -156,8 +164,7 @@ void expectViewersAgree(const std::string& folder, const std::string& plot) {
   for (const Viewer& viewer : viewers(profile.path())) {
     SCOPED_TRACE(viewer.name);
     if (!have(viewer.program)) {
-      std::printf("[ SKIPPED  ] %s is not installed: %s not compared\n", viewer.program,
-                  viewer.extension);
+      absent.insert(viewer.program);
       continue;
     }
     const std::string out = stem + "-" + viewer.name + ".png";
@@ -172,6 +179,17 @@ void expectViewersAgree(const std::string& folder, const std::string& plot) {
     EXPECT_LE(extra, kMissTolerance * seen.count)
         << extra << " of " << seen.count << " ink pixels have none near them in the PNG";
   }
+}
+
+// Marks the test skipped when a checking program is not installed (the
+// packages are in scripts/packages.txt, group test), after what could be
+// checked was.
+void skipNaming(const std::set<std::string>& absent) {
+  if (absent.empty()) return;
+  std::string names;
+  for (const std::string& name : absent) names += (names.empty() ? "" : ", ") + name;
+  GTEST_SKIP() << "not installed, so not checked: " << names
+               << " (scripts/bootstrap.sh installs them)";
 }
 
 struct Example {
@@ -192,10 +210,12 @@ TEST_P(ViewersAgree, OnEveryExamplePlotFile) {
   std::filesystem::copy_file(trellis::testing::defaultDriverPath(), folder.file("TRELLIS.DRV"));
   const trellis::testing::ProgramRun run = trellis::testing::runTrellisProgram(folder);
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
+  std::set<std::string> absent;
   for (const std::string& plot : example.plotFiles) {
     SCOPED_TRACE(plot);
-    expectViewersAgree(folder.path(), plot);
+    expectViewersAgree(folder.path(), plot, absent);
   }
+  skipNaming(absent);
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, ViewersAgree,
@@ -260,7 +280,9 @@ TEST(ViewersAgree, OnTheBenchmarkPicture) {
   const auto plot = benchPlotBytes(benchDevice());
   folder.write("TRELLIS.DRV", std::string(driver.begin(), driver.end()));
   folder.write("BENCH.PLT", std::string(plot.begin(), plot.end()));
-  expectViewersAgree(folder.path(), "BENCH.PLT");
+  std::set<std::string> absent;
+  expectViewersAgree(folder.path(), "BENCH.PLT", absent);
+  skipNaming(absent);
 }
 
 }  // namespace
