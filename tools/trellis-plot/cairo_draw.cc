@@ -104,6 +104,14 @@ GlyphStamps::GlyphStamps(const Picture& picture, double pixelsPerInch, double li
       stamp.height = height;
       stamp.stride = cairo_image_surface_get_stride(stamp.coverage.get());
       stamp.levels = cairo_image_surface_get_data(stamp.coverage.get());
+      stamp.inked.assign(static_cast<std::size_t>(height), {0, 0});
+      for (int j = 0; j < height; ++j) {
+        const unsigned char* row = stamp.levels + static_cast<std::ptrdiff_t>(j) * stamp.stride;
+        int first = 0, end = width;
+        while (first < width && row[first] == 0) ++first;
+        while (end > first && row[end - 1] == 0) --end;
+        stamp.inked[static_cast<std::size_t>(j)] = {first, end};
+      }
       placed_[r].push_back({at.x - stamp.originX, at.y - stamp.originY, where});
     }
     // Stamps of one colour give the same pixels in any order; in order of
@@ -137,7 +145,8 @@ void GlyphStamps::stamp(const Picture& picture, std::size_t r, cairo_surface_t* 
     for (long j = fromRow; j < toRow; ++j) {
       const unsigned char* level = stamp.levels + j * stamp.stride;
       unsigned char* pixel = data + (up + j) * stride + 4 * left;
-      for (long i = fromColumn; i < toColumn; ++i) {
+      const auto [first, end] = stamp.inked[static_cast<std::size_t>(j)];
+      for (long i = std::max<long>(fromColumn, first); i < std::min<long>(toColumn, end); ++i) {
         const unsigned a = level[i];
         if (a == 0) continue;
         unsigned char* p = pixel + 4 * i;

@@ -6,6 +6,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "common/cairo_handles.h"
@@ -54,6 +55,10 @@ class GlyphStamps {
     int originX = 0, originY = 0;  // the pixel of the stamp at the shape's origin, less its phase
     int width = 0, height = 0, stride = 0;
     const unsigned char* levels = nullptr;
+    // By row: the first column with coverage and one past the last (equal
+    // when the row has none), so that the empty inside of a symbol costs
+    // nothing.
+    std::vector<std::pair<int, int>> inked;
   };
   // A mark's stamp and the image pixel of the stamp's top-left corner.
   struct Placed {
