@@ -274,10 +274,12 @@ struct Wanted {
   bool listing = false;
   // Every back end but HP-GL places marked texts by reference.
   TextLines textLines = TextLines::unlessMarked;
+  std::uint64_t largest = kLargestPlotFile;  // bytes of records read at most
 };
 
-Wanted wantedBy(const Plan& plan) {
+Wanted wantedBy(const Plan& plan, const ToolOptions& options) {
   Wanted wanted;
+  wanted.largest = options.largestPlotFile;
   for (const Target& target : plan.targets) {
     (target.format == Format::text ? wanted.listing : wanted.picture) = true;
     if (target.format == Format::hpgl) wanted.textLines = TextLines::always;
@@ -305,6 +307,15 @@ DrawnPlotFile drawPlotFile(ByteSource& source, const std::string& inputName,
     while (reader.next(record)) {
       if (wanted.picture) builder.add(record);
       if (wanted.listing) lister.add(record);
+      if (reader.offset() > wanted.largest) {
+        err << kProgram << inputName << ": byte " << record.offset << ": more than "
+            << wanted.largest
+            << " bytes of records, far more than a session writes: not drawn (an endless "
+               "input?)\n";
+        out.usable = out.whole = false;
+        out.listing.reset();
+        return out;
+      }
     }
     const std::vector<PlotFileProblem> warnings = reader.warnings();
     for (const PlotFileProblem& w : warnings) {
@@ -488,7 +499,7 @@ int runPlotTool(const ToolOptions& options, ToolStreams& io) {
   const std::optional<PenMap> pens = loadPens(options.pensFile, io.err);
   if (!pens) return kExitBadInput;
 
-  const Wanted wanted = wantedBy(plan);
+  const Wanted wanted = wantedBy(plan, options);
   std::vector<DrawnPlotFile> files;
   files.reserve(options.inputs.size());
   PosixFileSystem fileSystem;
@@ -525,7 +536,7 @@ int renderPlotFile(ByteSource& source, const std::string& inputName, const Devic
   const std::optional<PenMap> pens = loadPens(options.pensFile, io.err);
   if (!pens) return kExitBadInput;
   std::vector<DrawnPlotFile> files;
-  files.push_back(drawPlotFile(source, inputName, device, *pens, wantedBy(plan), io.err));
+  files.push_back(drawPlotFile(source, inputName, device, *pens, wantedBy(plan, options), io.err));
   return writeTargets(files, plan, options, io);
 }
 

@@ -24,6 +24,11 @@ using tools::kExitSuccess;
 using tools::ToolStreams;
 
 inline constexpr const char* kDefaultDriver = "TRELLIS.DRV";
+// A session writes a few megabytes of records at most (20 data sets of
+// 1000 points with their symbols, fits, axes and labels); a plot file a
+// hundred times that is no plot file of the program, and an endless input
+// (a pipe that never closes) must end somewhere before the memory does.
+inline constexpr std::uint64_t kLargestPlotFile = std::uint64_t{256} << 20;
 
 struct ToolOptions {
   // Plot files in page order, "-" for standard input (at most once).
@@ -35,6 +40,8 @@ struct ToolOptions {
   std::string pensFile;          // empty: every line black
   std::optional<Layout> layout;  // several graphs a page
   std::optional<Sheet> sheet;    // the page size; else the plot files' page
+  // A plot file with more bytes of records is refused (a test sets less).
+  std::uint64_t largestPlotFile = kLargestPlotFile;
 };
 
 // Exit status: 0 when every output was written from whole plot files; 1

@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -157,6 +159,43 @@ TEST_F(PlotTool, OverlongTextIsCutToTheLongestTheProgramWrites) {
             std::string::npos)
       << listing;
   EXPECT_NE(listing.find("2 records, 1036 bytes"), std::string::npos) << listing;
+}
+
+// Move records for ever, as a pipe that never closes might bring them.
+class EndlessMoves final : public ByteSource {
+ public:
+  EndlessMoves() {
+    static constexpr std::uint8_t kMove[12] = {0, 0, 0x80, 0x3F, 0, 0, 0x80, 0x3F, 3, 0, 0, 0};
+    for (std::size_t i = 0; i < pattern_.size(); ++i) pattern_[i] = kMove[i % 12];
+  }
+  std::size_t read(std::span<std::uint8_t> out) override {
+    // Whole pieces of the pattern, from where the last read stopped in it.
+    const std::size_t n = std::min(out.size(), pattern_.size() - phase_);
+    std::memcpy(out.data(), pattern_.data() + phase_, n);
+    phase_ = (phase_ + n) % 12;
+    return n;
+  }
+
+ private:
+  std::array<std::uint8_t, 12 * 8192> pattern_{};
+  std::size_t phase_ = 0;
+};
+
+TEST_F(PlotTool, EndlessRecordsStopAtTheLargestPlotFile) {
+  EndlessMoves source;
+  std::istringstream in;
+  std::ostringstream out, err;
+  ToolStreams io{out, err, in};
+  ToolOptions options;
+  options.inputs = {"-"};
+  options.outputs = {folder.path("endless.svg"), folder.path("endless.txt")};
+  options.largestPlotFile = 1 << 20;
+  const int status = renderPlotFile(source, "<stdin>", testing::fixtureDevice(), options, io);
+  EXPECT_EQ(status, kExitBadInput);
+  EXPECT_THAT(err.str(), ::testing::StartsWith("trellis-plot: <stdin>: byte 1048572: more than "
+                                               "1048576 bytes of records, far more than a "
+                                               "session writes: not drawn (an endless input?)\n"));
+  EXPECT_TRUE(folder.names().empty());
 }
 
 TEST_F(PlotTool, DamagedFileDrawsNothingButStillLists) {
