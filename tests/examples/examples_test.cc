@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <ostream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "output/plot_file_reader.h"
 #include "platform/byte_stream.h"
 #include "support/session_e2e.h"
+#include "support/session_fakes.h"
 
 namespace trellis::testing {
 namespace {
@@ -82,6 +84,21 @@ TEST_P(ExampleSession, ReplaysToCompletePlotFilesThatRender) {
   EXPECT_EQ(run.err, "");
   // A normal end removes the scratch file, when one is made at all.
   EXPECT_FALSE(folder.exists("TRELLIS.$$$"));
+  // Each coefficient report keeps its lines, and its statistics follow it.
+  const std::regex report(
+      " Equation coefficients for data set (..):\n\n( C\\[[0-3]\\] = .{12}\n){2,4}\n\n"
+      " Statistics of the fit for data set (..):\n");
+  const std::size_t reports = countOf(run.out, " Equation coefficients for data set ");
+  std::size_t followed = 0;
+  for (auto m = std::sregex_iterator(run.out.begin(), run.out.end(), report);
+       m != std::sregex_iterator(); ++m) {
+    EXPECT_EQ((*m)[1], (*m)[3]) << m->str();
+    ++followed;
+  }
+  EXPECT_EQ(followed, reports) << run.out;
+  if (reports > 0) {
+    EXPECT_NE(run.out.find(".FIT.CSV"), std::string::npos) << run.out;
+  }
 
   const std::map<std::string, std::string> sums = galleryChecksums();
   const PlotRecordCodes codes = defaultDriverCodes();
