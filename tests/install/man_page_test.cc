@@ -93,10 +93,9 @@ struct PageCase {
   const char* page;                   // man/<page>
   std::string program;                // the program run with --help
   std::vector<std::string> commands;  // subcommands whose --help adds options
-  // Options another change brings to the program; while its --help lacks
-  // them they are allowed in the page.
-  Options coming;
 };
+
+void PrintTo(const PageCase& c, std::ostream* os) { *os << c.page; }
 
 class ManPageOptions : public ::testing::TestWithParam<PageCase> {};
 
@@ -106,8 +105,7 @@ TEST_P(ManPageOptions, AreTheOptionsOfItsHelp) {
   const std::string source{std::istreambuf_iterator<char>(in), {}};
   ASSERT_FALSE(source.empty()) << c.page;
 
-  // In an empty folder with nothing on standard input: a program that does
-  // not know --help yet runs a session that stops at once.
+  // In an empty folder with nothing on standard input.
   const TempDir folder;
   Options help;
   std::vector<std::string> invocations{""};
@@ -118,28 +116,20 @@ TEST_P(ManPageOptions, AreTheOptionsOfItsHelp) {
     const Options found = helpOptions(run.out);
     help.insert(found.begin(), found.end());
   }
-  Options listed = pageOptions(source);
-  for (const std::string& option : c.coming) {
-    if (help.count(option) == 0 && listed.count(option) != 0) listed.erase(option);
-  }
-  EXPECT_EQ(listed, help) << c.page;
+  EXPECT_EQ(pageOptions(source), help) << c.page;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryProgram, ManPageOptions,
-    ::testing::Values(
-        PageCase{
-            "trellis.1",
-            testing::trellisProgramPath(),
-            {},
-            {"-h", "--help", "-V", "--version", "--answers", "--resume", "--echo", "--record"}},
-        PageCase{"trellis-plot.1", TRELLIS_PLOT_PROGRAM, {}, {}},
-        PageCase{"trellis-drv.1", TRELLIS_DRV_PROGRAM, {"build", "dump", "check", "preview"}, {}},
-        PageCase{"trellis-data.1", TRELLIS_DATA_PROGRAM, {}, {}}),
-    [](const ::testing::TestParamInfo<PageCase>& info) {
-      std::string name = info.param.page;
-      return std::regex_replace(name, std::regex("[^A-Za-z0-9]"), "_");
-    });
+INSTANTIATE_TEST_SUITE_P(EveryProgram, ManPageOptions,
+                         ::testing::Values(PageCase{"trellis.1", testing::trellisProgramPath(), {}},
+                                           PageCase{"trellis-plot.1", TRELLIS_PLOT_PROGRAM, {}},
+                                           PageCase{"trellis-drv.1",
+                                                    TRELLIS_DRV_PROGRAM,
+                                                    {"build", "dump", "check", "preview"}},
+                                           PageCase{"trellis-data.1", TRELLIS_DATA_PROGRAM, {}}),
+                         [](const ::testing::TestParamInfo<PageCase>& info) {
+                           std::string name = info.param.page;
+                           return std::regex_replace(name, std::regex("[^A-Za-z0-9]"), "_");
+                         });
 
 }  // namespace
 }  // namespace trellis::install
