@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "../../examples/example_run.h"
 #include "output/device_file.h"
 #include "tools/trellis_plot/plot_fixtures.h"
+#include "trellis-plot/hpgl_writer.h"
 #include "trellis-plot/layout.h"
 
 namespace trellis::plot {
@@ -250,6 +252,32 @@ TEST_F(Pages, TwoByTwoSheetPutsEachGraphInItsCellInPngAndSvg) {
   ASSERT_EQ(shell("rsvg-convert -w 850 -h 1100 -b white -o svg.png sheet.svg").exitStatus, 0);
   SCOPED_TRACE("SVG in librsvg");
   expectFourGraphsInReadingOrder(Sheet100(folder.read("svg.png")));
+}
+
+// HP-GL takes the sheet as one picture: each graph's polylines moved into
+// its cell, in reading order.
+TEST_F(Pages, HpglSheetMovesEachGraphIntoItsCell) {
+  const ShellRun run = plot(plots(4) + " --layout 2x2 -o sheet.hpgl");
+  ASSERT_EQ(run.exitStatus, 0) << run.output;
+  std::istringstream lines(folder.read("sheet.hpgl"));
+  std::vector<std::pair<long, long>> starts;  // the first point of each polyline
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("PU", 0) != 0 || line == "PU;SP0;") continue;
+    long x = 0, y = 0;
+    char comma = 0;
+    std::istringstream(line.substr(2)) >> x >> comma >> y;
+    starts.emplace_back(x, y);
+  }
+  ASSERT_EQ(starts.size(), 4u + 1 + 2 + 3 + 4);  // a frame and k + 1 lines each
+  std::size_t at = 0;
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    const Cell c = cell2x2(k % 2, k / 2);
+    auto units = [](double inches) { return std::lround(inches * kPlotterUnitsPerInch); };
+    EXPECT_NEAR(starts[at].first, units(c.x(1.5)), 1);
+    EXPECT_NEAR(starts[at].second, units(c.y(2.5)), 1);
+    at += 1 + static_cast<std::size_t>(k) + 1;
+  }
 }
 
 // Lines keep their width on the sheet: a graph at half size is drawn with
