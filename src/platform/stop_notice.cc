@@ -52,7 +52,8 @@ void setStopNotice(std::string_view text) {
   for (const int signal : kSignals) sigaddset(&block, signal);
   ::sigprocmask(SIG_BLOCK, &block, &old);
   gNoticeLength = text.size() < gNotice.size() ? text.size() : gNotice.size() - 1;
-  std::memcpy(gNotice.data(), text.data(), gNoticeLength);
+  // An empty view may hold no pointer at all, which memcpy must not see.
+  if (gNoticeLength > 0) std::memcpy(gNotice.data(), text.data(), gNoticeLength);
   ::sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
