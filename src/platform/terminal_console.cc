@@ -18,12 +18,23 @@ namespace trellis {
 
 class TerminalConsole::Keyboard final : public RecordSource {
  public:
-  Keyboard(std::FILE* in, bool utf8, bool& lineOpen) : in_(in), utf8_(utf8), lineOpen_(lineOpen) {}
+  Keyboard(TerminalConsole& console, std::FILE* in, bool utf8, bool& lineOpen)
+      : console_(console), in_(in), utf8_(utf8), lineOpen_(lineOpen) {}
 
   // A line longer than kMaxTextRecord is a read error, as in a text file:
   // an endless line (standard input on /dev/zero) must not fill memory.
   ReadStatus nextRecord(std::string& record) override {
     line_.clear();
+    if (LineEditor* editor = console_.editor()) {
+      std::string prompt;
+      prompt.swap(console_.heldPrompt_);
+      const ReadStatus status = editor->readLine(prompt, line_);
+      lineOpen_ = false;
+      if (status != ReadStatus::ok) return status;
+      if (line_.size() > kMaxTextRecord) return ReadStatus::error;
+      record = utf8_ ? utf8ToCp437(line_) : line_;
+      return ReadStatus::ok;
+    }
     bool any = false;
     for (;;) {
       const int c = ::getc_unlocked(in_);
@@ -45,6 +56,7 @@ class TerminalConsole::Keyboard final : public RecordSource {
   }
 
  private:
+  TerminalConsole& console_;
   std::FILE* in_;
   bool utf8_;
   bool& lineOpen_;
@@ -67,22 +79,60 @@ bool localeUsesUtf8() {
 }
 
 TerminalConsole::TerminalConsole(std::FILE* in, std::FILE* out, std::FILE* err, bool utf8,
-                                 bool clearWithAnsi)
+                                 bool clearWithAnsi, bool lineEditing)
     : out_(out),
       err_(err),
       utf8_(utf8),
       clearWithAnsi_(clearWithAnsi),
-      keyboard_(std::make_unique<Keyboard>(in, utf8, lineOpen_)) {}
+      lineEditing_(lineEditing),
+      in_(in),
+      keyboard_(std::make_unique<Keyboard>(*this, in, utf8, lineOpen_)) {}
 
-TerminalConsole::~TerminalConsole() { std::fflush(out_); }
+TerminalConsole::~TerminalConsole() {
+  writeHeldPrompt();
+  std::fflush(out_);
+}
 
 std::unique_ptr<TerminalConsole> TerminalConsole::forStandardStreams() {
-  return std::make_unique<TerminalConsole>(stdin, stdout, stderr, localeUsesUtf8(),
-                                           ::isatty(STDOUT_FILENO) == 1);
+  const bool terminal = ::isatty(STDOUT_FILENO) == 1;
+  return std::make_unique<TerminalConsole>(stdin, stdout, stderr, localeUsesUtf8(), terminal,
+                                           terminal && ::isatty(STDIN_FILENO) == 1);
+}
+
+LineEditor* TerminalConsole::editor() {
+  if (!lineEditing_) return nullptr;
+  if (!editorTried_) {
+    editorTried_ = true;
+    editor_ = LineEditor::open(in_, out_, err_);
+    if (editor_) {
+      for (const std::string& line : historyFromRecords(".")) {
+        editor_->remember(utf8_ ? cp437ToUtf8(line) : line);
+      }
+    }
+  }
+  return editor_.get();
+}
+
+void TerminalConsole::writeHeldPrompt() {
+  if (heldPrompt_.empty()) return;
+  std::fwrite(heldPrompt_.data(), 1, heldPrompt_.size(), out_);
+  heldPrompt_.clear();
+}
+
+void TerminalConsole::completeFileNames(bool on) {
+  if (editor_) editor_->completeFileNames(on);
 }
 
 void TerminalConsole::writeRecord(std::string_view cp437Record, bool open) {
   const std::string text = utf8_ ? cp437ToUtf8(cp437Record) : std::string(cp437Record);
+  if (open && editor() != nullptr) {
+    // The editor shows the question itself, so that it can redraw the
+    // line with it.
+    heldPrompt_ += text;
+    lineOpen_ = true;
+    return;
+  }
+  writeHeldPrompt();
   bool written = std::fwrite(text.data(), 1, text.size(), out_) == text.size();
   if (!open) written = std::fputc('\n', out_) != EOF && written;
   lineOpen_ = open;
@@ -93,6 +143,7 @@ void TerminalConsole::writeRecord(std::string_view cp437Record, bool open) {
 
 void TerminalConsole::clearTextScreen() {
   if (!clearWithAnsi_) return;
+  heldPrompt_.clear();
   std::fputs("\x1b[2J\x1b[H", out_);
   std::fflush(out_);
   lineOpen_ = false;
@@ -101,6 +152,7 @@ void TerminalConsole::clearTextScreen() {
 void TerminalConsole::writeErrorLine(std::string_view cp437Line) {
   // What the dialogue wrote must come first, and an open prompt ends before
   // the error begins so the line reads whole.
+  writeHeldPrompt();
   if (lineOpen_) {
     std::fputc('\n', out_);
     lineOpen_ = false;

@@ -1,0 +1,248 @@
+#include "platform/line_editor.h"
+
+#include <dirent.h>
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include "platform/answer_record.h"
+
+#if __has_include(<histedit.h>)
+#include <histedit.h>
+#define TRELLIS_HAVE_LIBEDIT 1
+#endif
+
+namespace trellis {
+
+#ifdef TRELLIS_HAVE_LIBEDIT
+
+// The few entry points used, found in the library at run time.
+struct LineEditor::Library {
+  EditLine* (*init)(const char*, FILE*, FILE*, FILE*) = nullptr;
+  void (*end)(EditLine*) = nullptr;
+  int (*set)(EditLine*, int, ...) = nullptr;
+  int (*get)(EditLine*, int, ...) = nullptr;
+  const char* (*gets)(EditLine*, int*) = nullptr;
+  const LineInfo* (*line)(EditLine*) = nullptr;
+  int (*insertstr)(EditLine*, const char*) = nullptr;
+  History* (*historyInit)() = nullptr;
+  void (*historyEnd)(History*) = nullptr;
+  int (*history)(History*, HistEvent*, int, ...) = nullptr;
+};
+
+namespace {
+
+constexpr int kHistorySize = 1000;
+
+template <typename T>
+bool find(void* module, const char* name, T& entry) {
+  entry = reinterpret_cast<T>(::dlsym(module, name));
+  return entry != nullptr;
+}
+
+// Loaded once; a library that loaded stays loaded to the end of the run.
+const LineEditor::Library* loadLibrary() {
+  static const LineEditor::Library* loaded = []() -> const LineEditor::Library* {
+    const char* named = std::getenv(kLineEditorVariable);
+    if (named != nullptr && std::strcmp(named, "none") == 0) return nullptr;
+    const char* path = named != nullptr && named[0] != '\0' ? named : kLineEditorLibrary;
+    void* module = ::dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) return nullptr;
+    static LineEditor::Library library;
+    const bool all =
+        find(module, "el_init", library.init) && find(module, "el_end", library.end) &&
+        find(module, "el_set", library.set) && find(module, "el_get", library.get) &&
+        find(module, "el_gets", library.gets) && find(module, "el_line", library.line) &&
+        find(module, "el_insertstr", library.insertstr) &&
+        find(module, "history_init", library.historyInit) &&
+        find(module, "history_end", library.historyEnd) && find(module, "history", library.history);
+    return all ? &library : nullptr;
+  }();
+  return loaded;
+}
+
+// The user's character set while the editor reads, so typed UTF-8 is
+// edited by character; the program's own locale otherwise.
+class UserCharacters {
+ public:
+  UserCharacters() {
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    saved_ = current != nullptr ? current : "C";
+    std::setlocale(LC_CTYPE, "");
+  }
+  ~UserCharacters() { std::setlocale(LC_CTYPE, saved_.c_str()); }
+  UserCharacters(const UserCharacters&) = delete;
+  UserCharacters& operator=(const UserCharacters&) = delete;
+
+ private:
+  std::string saved_;
+};
+
+struct Entry {
+  std::string name;
+  bool folder = false;
+};
+
+std::vector<Entry> entriesStartingWith(const std::string& folder, const std::string& start) {
+  std::vector<Entry> found;
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return found;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    if (name[0] == '.' && (start.empty() || start[0] != '.')) continue;
+    if (name.compare(0, start.size(), start) != 0) continue;
+    struct stat info {};
+    const std::string path = (folder.empty() ? "" : folder) + name;
+    found.push_back({name, ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)});
+  }
+  ::closedir(dir);
+  std::sort(found.begin(), found.end(),
+            [](const Entry& a, const Entry& b) { return a.name < b.name; });
+  return found;
+}
+
+}  // namespace
+
+std::unique_ptr<LineEditor> LineEditor::open(std::FILE* in, std::FILE* out, std::FILE* err) {
+  const Library* library = loadLibrary();
+  if (library == nullptr) return nullptr;
+  std::unique_ptr<LineEditor> editor(new LineEditor());
+  editor->library_ = library;
+  editor->out_ = out;
+  EditLine* e = library->init("trellis", in, out, err);
+  if (e == nullptr) return nullptr;
+  editor->editLine_ = e;
+  History* h = library->historyInit();
+  editor->history_ = h;
+  if (h != nullptr) {
+    HistEvent event;
+    library->history(h, &event, H_SETSIZE, kHistorySize);
+    library->history(h, &event, H_SETUNIQUE, 1);
+    library->set(e, EL_HIST, library->history, h);
+  }
+  library->set(e, EL_CLIENTDATA, editor.get());
+  library->set(e, EL_EDITOR, "emacs");
+  // The terminal is put back before a signal ends the program.
+  library->set(e, EL_SIGNAL, 1);
+  library->set(e, EL_PROMPT, reinterpret_cast<char* (*)(EditLine*)>(&LineEditor::promptOf));
+  library->set(e, EL_ADDFN, "trellis-complete", "complete a file name",
+               reinterpret_cast<unsigned char (*)(EditLine*, int)>(&LineEditor::complete));
+  library->set(e, EL_BIND, "^I", "trellis-complete", nullptr);
+  // Ctrl-W deletes the word before the cursor, as in a shell.
+  library->set(e, EL_BIND, "^W", "ed-delete-prev-word", nullptr);
+  for (const char* home : {"\033[H", "\033OH", "\033[1~", "\033[7~"}) {
+    library->set(e, EL_BIND, home, "ed-move-to-beg", nullptr);
+  }
+  for (const char* end : {"\033[F", "\033OF", "\033[4~", "\033[8~"}) {
+    library->set(e, EL_BIND, end, "ed-move-to-end", nullptr);
+  }
+  library->set(e, EL_BIND, "\033[3~", "ed-delete-next-char", nullptr);
+  return editor;
+}
+
+LineEditor::~LineEditor() {
+  if (editLine_ != nullptr) library_->end(static_cast<EditLine*>(editLine_));
+  if (history_ != nullptr) library_->historyEnd(static_cast<History*>(history_));
+}
+
+char* LineEditor::promptOf(void* editLine) {
+  void* self = nullptr;
+  const LineEditor::Library* library = loadLibrary();
+  library->get(static_cast<EditLine*>(editLine), EL_CLIENTDATA, &self);
+  return static_cast<LineEditor*>(self)->prompt_.data();
+}
+
+unsigned char LineEditor::complete(void* editLine, int /*key*/) {
+  void* self = nullptr;
+  loadLibrary()->get(static_cast<EditLine*>(editLine), EL_CLIENTDATA, &self);
+  return static_cast<LineEditor*>(self)->completeWord();
+}
+
+unsigned char LineEditor::completeWord() {
+  auto* e = static_cast<EditLine*>(editLine_);
+  if (!completeFileNames_) {
+    library_->insertstr(e, "\t");
+    return CC_REFRESH;
+  }
+  const LineInfo* info = library_->line(e);
+  const std::string before(info->buffer, info->cursor);
+  const std::size_t blank = before.find_last_of(' ');
+  const std::string word = blank == std::string::npos ? before : before.substr(blank + 1);
+  const std::size_t slash = word.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "" : word.substr(0, slash + 1);
+  const std::string start = slash == std::string::npos ? word : word.substr(slash + 1);
+  const std::vector<Entry> found = entriesStartingWith(folder, start);
+  if (found.empty()) return CC_ERROR;
+  std::string common = found.front().name;
+  for (const Entry& entry : found) {
+    std::size_t n = 0;
+    while (n < common.size() && n < entry.name.size() && common[n] == entry.name[n]) ++n;
+    common.resize(n);
+  }
+  std::string added = common.substr(start.size());
+  if (found.size() == 1 && found.front().folder) added += "/";
+  if (!added.empty()) {
+    library_->insertstr(e, added.c_str());
+    return CC_REFRESH;
+  }
+  // Nothing to add: show the choices under the line, then the line again.
+  std::fputc('\n', out_);
+  for (const Entry& entry : found) {
+    std::fprintf(out_, "%s%s  ", entry.name.c_str(), entry.folder ? "/" : "");
+  }
+  std::fputc('\n', out_);
+  return CC_REDISPLAY;
+}
+
+ReadStatus LineEditor::readLine(const std::string& prompt, std::string& line) {
+  prompt_ = prompt;
+  int count = 0;
+  const char* text = nullptr;
+  {
+    const UserCharacters characters;
+    text = library_->gets(static_cast<EditLine*>(editLine_), &count);
+  }
+  if (text == nullptr || count <= 0) return count < 0 ? ReadStatus::error : ReadStatus::endOfFile;
+  line.assign(text, static_cast<std::size_t>(count));
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  remember(line);
+  return ReadStatus::ok;
+}
+
+void LineEditor::remember(std::string_view line) {
+  if (history_ == nullptr || line.find_first_not_of(' ') == std::string_view::npos) return;
+  HistEvent event;
+  const std::string text(line);
+  library_->history(static_cast<History*>(history_), &event, H_ENTER, text.c_str());
+}
+
+#else
+
+struct LineEditor::Library {};
+
+std::unique_ptr<LineEditor> LineEditor::open(std::FILE*, std::FILE*, std::FILE*) { return nullptr; }
+LineEditor::~LineEditor() = default;
+char* LineEditor::promptOf(void*) { return nullptr; }
+unsigned char LineEditor::complete(void*, int) { return 0; }
+unsigned char LineEditor::completeWord() { return 0; }
+ReadStatus LineEditor::readLine(const std::string&, std::string&) { return ReadStatus::error; }
+void LineEditor::remember(std::string_view) {}
+
+#endif
+
+std::vector<std::string> historyFromRecords(const std::string& folder) {
+  std::vector<std::string> lines;
+  for (const std::string& name : recordsIn(folder)) {
+    std::ifstream in(folder + "/" + name);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+  }
+  return lines;
+}
+
+}  // namespace trellis

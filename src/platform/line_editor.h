@@ -1,0 +1,60 @@
+// Line editing at a terminal: libedit, loaded when the first question is
+// asked at a terminal, so that a replayed or piped run never loads it.
+// Arrows, Home/End, Ctrl-A/E/K/W and Delete edit the line; Up and Down
+// recall the answers of this run and of earlier runs' records; Tab
+// completes file names where a file name is asked for.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "format/record_io.h"
+
+namespace trellis {
+
+// The library's file name, and a variable that names another (or "none",
+// which turns editing off).
+inline constexpr const char* kLineEditorLibrary = "libedit.so.2";
+inline constexpr const char* kLineEditorVariable = "TRELLIS_LINE_EDITOR";
+
+class LineEditor {
+ public:
+  // nullptr when the library cannot be loaded or does not start.
+  [[nodiscard]] static std::unique_ptr<LineEditor> open(std::FILE* in, std::FILE* out,
+                                                        std::FILE* err);
+  ~LineEditor();
+  LineEditor(const LineEditor&) = delete;
+  LineEditor& operator=(const LineEditor&) = delete;
+
+  // Shows `prompt` and reads one line, without its line end. endOfFile for
+  // Ctrl-D on an empty line (or the end of the input).
+  [[nodiscard]] ReadStatus readLine(const std::string& prompt, std::string& line);
+  // Adds a line to the history that Up and Down recall.
+  void remember(std::string_view line);
+  // Tab completes file names while set; otherwise it is an ordinary key.
+  void completeFileNames(bool on) { completeFileNames_ = on; }
+
+  struct Library;
+
+ private:
+  LineEditor() = default;
+  static char* promptOf(void* editLine);
+  static unsigned char complete(void* editLine, int key);
+  unsigned char completeWord();
+
+  const Library* library_ = nullptr;
+  void* editLine_ = nullptr;
+  void* history_ = nullptr;
+  std::FILE* out_ = nullptr;
+  std::string prompt_;
+  bool completeFileNames_ = false;
+};
+
+// The lines of the records of earlier runs in `folder`, oldest first, for
+// the history.
+[[nodiscard]] std::vector<std::string> historyFromRecords(const std::string& folder);
+
+}  // namespace trellis

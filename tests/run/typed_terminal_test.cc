@@ -1,0 +1,207 @@
+// The built trellis program at a real terminal: a pseudo-terminal the test
+// types into, as a person would, keys and all.
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "support/session_e2e.h"
+#include "support/session_fakes.h"
+
+namespace trellis {
+namespace {
+
+using testing::deviceFileBytes;
+using ::testing::HasSubstr;
+using testing::TempDir;
+using testing::testDeviceProfile;
+
+constexpr const char* kLeft = "\x1b[D";
+constexpr const char* kUp = "\x1b[A";
+constexpr const char* kHome = "\x1b[H";
+constexpr const char* kDelete = "\x1b[3~";
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The program on the far side of a pseudo-terminal, in a folder of its own.
+class TerminalRun {
+ public:
+  explicit TerminalRun(const TempDir& folder) {
+    const std::string program = testing::trellisProgramPath();
+    winsize size{};
+    size.ws_row = 40;
+    size.ws_col = 100;
+    pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ == 0) {
+      if (::chdir(folder.path().c_str()) != 0) ::_exit(127);
+      ::setenv("TERM", "xterm", 1);
+      ::setenv("LC_ALL", "C", 1);
+      ::unsetenv("DISPLAY");
+      ::unsetenv("WAYLAND_DISPLAY");
+      ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+  }
+  TerminalRun(const TerminalRun&) = delete;
+  TerminalRun& operator=(const TerminalRun&) = delete;
+  ~TerminalRun() {
+    if (status_ < 0 && pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, &status_, 0);
+    }
+    if (master_ >= 0) ::close(master_);
+  }
+
+  // Reads what the program shows until `text` has appeared since the last
+  // call, or five seconds have passed.
+  bool expect(const std::string& text) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (screen_.find(text, seen_) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > end || !readSome(100)) return false;
+    }
+    seen_ = screen_.find(text, seen_) + text.size();
+    return true;
+  }
+  void type(const std::string& keys) {
+    ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
+  // Answers a question: waits for it, then types the keys and Enter.
+  void answer(const std::string& question, const std::string& keys) {
+    ASSERT_TRUE(expect(question)) << "no question \"" << question << "\" in:\n" << screen_;
+    type(keys + "\r");
+  }
+  // Waits for the end, reading all that is shown meanwhile.
+  int wait() {
+    while (status_ < 0) {
+      readSome(50);
+      const pid_t done = ::waitpid(pid_, &status_, WNOHANG);
+      if (done == 0) status_ = -1;
+    }
+    while (readSome(50)) {
+    }
+    return status_;
+  }
+  // The terminal's settings as they are now (those of the far side).
+  [[nodiscard]] termios settings() const {
+    termios now{};
+    ::tcgetattr(master_, &now);
+    return now;
+  }
+  [[nodiscard]] const std::string& screen() const { return screen_; }
+
+ private:
+  bool readSome(int milliseconds) {
+    pollfd p{master_, POLLIN, 0};
+    if (::poll(&p, 1, milliseconds) <= 0) return false;
+    char block[4096];
+    const ssize_t n = ::read(master_, block, sizeof block);
+    if (n <= 0) return false;
+    screen_.append(block, static_cast<std::size_t>(n));
+    return true;
+  }
+
+  pid_t pid_ = -1;
+  int master_ = -1;
+  int status_ = -1;
+  std::string screen_;
+  std::size_t seen_ = 0;
+};
+
+class TypedTerminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(testing::trellisProgramPath())) {
+      GTEST_FAIL() << "build the trellis program first: " << testing::trellisProgramPath();
+    }
+    DeviceProfile profile = testDeviceProfile();
+    profile.monitorType = 1;  // no preview question
+    dir.write("TRELLIS.DRV", deviceFileBytes(profile));
+    dir.write("MEASURED-1.DAT", "1 1\n2 4\n3 9\n");
+  }
+  [[nodiscard]] std::string record() const {
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with("TRELLIS-2026") || name.starts_with("TRELLIS-20")) {
+        if (name != "TRELLIS-20200101-000000.AUT") return slurp(entry.path().string());
+      }
+    }
+    return {};
+  }
+  TempDir dir;
+};
+
+bool cooked(const termios& t) {
+  return (t.c_lflag & ICANON) != 0 && (t.c_lflag & ECHO) != 0 && (t.c_lflag & ISIG) != 0;
+}
+
+TEST_F(TypedTerminal, ArrowsEditUpRecallsEarlierAnswersAndTabCompletesAFileName) {
+  dir.write("TRELLIS-20200101-000000.AUT", "FROM AN EARLIER RUN\n");
+  TerminalRun run(dir);
+  // "AC", Left, "B": the name ABC. "1", Home, "X", Delete: the type 1.
+  run.answer("Enter the name of the output plot file [.PLT]:  ", std::string("AC") + kLeft + "B");
+  run.answer("Make selection [ 1]: ", std::string("1") + kHome + "X" + kLeft + kDelete);
+  // Up twice: "1", then "ABC"; the title is ABC.
+  run.answer("Enter the main title for the graph:", std::string(kUp) + kUp);
+  // Up four times reaches the record of an earlier run.
+  run.answer("Enter the subtitle for the graph:", std::string(kUp) + kUp + kUp + kUp);
+  run.answer("Enter the title for the x-axis:", "X");
+  run.answer("Enter the title for the y-axis:", "Y");
+  run.answer("(0-20) [ 1]:", "");
+  run.answer("legend plotted for the data sets? [N]: ", "");
+  run.answer("Data file name [.DAT]: ", "MEA\t");  // the one name that begins so
+  run.answer("Selection: (F, C, or S) [F]: ", "");
+  run.answer("in each row of the data file? [Y]: ", "");
+  run.answer("Selection [ 1]: ", "");
+  run.answer("Which symbol do you choose? [ 1]: ", "");
+  run.answer("data point [  1]: ", "");
+  for (int i = 0; i < 14; ++i) run.answer("]:", "");  // both axes at their suggested values
+  run.answer("Would you like to change the graph? [N]: ", "");
+  run.answer("Would you like to create another plot file? [N]: ", "");
+  const int status = run.wait();
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << run.screen();
+  EXPECT_TRUE(dir.exists("ABC.PLT"));
+  const std::string kept = record();
+  EXPECT_THAT(kept, ::testing::StartsWith("ABC\n1\nABC\nFROM AN EARLIER RUN\nX\nY\n\n\n"
+                                          "MEASURED-1.DAT\n"));
+  EXPECT_TRUE(cooked(run.settings()));
+}
+
+TEST_F(TypedTerminal, CtrlCAndCtrlDLeaveTheTerminalAsItWasAndKeepTheEarlierFile) {
+  const std::string earlier = "the plot file of yesterday";
+  for (const char* key : {"\x03", "\x04"}) {
+    SCOPED_TRACE(key[0] == 3 ? "Ctrl-C" : "Ctrl-D");
+    dir.write("KEEP.PLT", earlier);
+    TerminalRun run(dir);
+    run.answer("Enter the name of the output plot file [.PLT]:  ", "KEEP");
+    ASSERT_TRUE(run.expect("Make selection [ 1]: ")) << run.screen();
+    run.type("12");  // half an answer, in the editor's hands
+    run.type(key[0] == 3 ? key : std::string(kHome) + "\x0b" + key);  // Ctrl-D on an empty line
+    const int status = run.wait();
+    if (key[0] == 3) {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << run.screen();
+    } else {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << run.screen();
+      EXPECT_THAT(run.screen(), HasSubstr("End of input"));
+    }
+    EXPECT_THAT(run.screen(), HasSubstr("The earlier KEEP.PLT is kept as KEEP.PLT~"));
+    EXPECT_EQ(slurp(dir.file("KEEP.PLT~")), earlier);
+    EXPECT_TRUE(cooked(run.settings()));
+    std::filesystem::remove(dir.file("KEEP.PLT~"));
+  }
+}
+
+}  // namespace
+}  // namespace trellis
