@@ -67,10 +67,15 @@ class TerminalRun {
 
   // Reads what the program shows until `text` has appeared since the last
   // call, or five seconds have passed.
+  // Once a text failed to appear, every later one fails at once.
   bool expect(const std::string& text) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (screen_.find(text, seen_) == std::string::npos) {
-      if (std::chrono::steady_clock::now() > end || !readSome(100)) return false;
+      if (lost_ || std::chrono::steady_clock::now() > end) {
+        lost_ = true;
+        return false;
+      }
+      readSome(100);
     }
     seen_ = screen_.find(text, seen_) + text.size();
     return true;
@@ -83,9 +88,12 @@ class TerminalRun {
     ASSERT_TRUE(expect(question)) << "no question \"" << question << "\" in:\n" << screen_;
     type(keys + "\r");
   }
-  // Waits for the end, reading all that is shown meanwhile.
+  // Waits for the end, reading all that is shown meanwhile; a program
+  // still waiting after ten seconds is killed.
   int wait() {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (status_ < 0) {
+      if (std::chrono::steady_clock::now() > end) ::kill(pid_, SIGKILL);
       readSome(50);
       const pid_t done = ::waitpid(pid_, &status_, WNOHANG);
       if (done == 0) status_ = -1;
@@ -118,6 +126,7 @@ class TerminalRun {
   int status_ = -1;
   std::string screen_;
   std::size_t seen_ = 0;
+  bool lost_ = false;
 };
 
 class TypedTerminal : public ::testing::Test {
