@@ -22,12 +22,21 @@ namespace {
   return true;
 }
 
-// A data file of the graph, which the file of the fits must not replace.
-[[nodiscard]] bool isDataFileOfTheGraph(const Session& session, std::string_view name) {
+// A file the run reads (a data file of this graph or an earlier one, the
+// replay file, the driver file), which the file of the fits must not
+// replace: the same file by identity where the file system tells it, else
+// by name.
+[[nodiscard]] bool isInputOfTheRun(Session& session, const std::string& name) {
   const std::int32_t sets = std::min(session.graph.dataSetCount, kMaxDataSets);
   for (std::int32_t i = 0; i < sets; ++i) {
     const DataSetSpec& set = session.graph.dataSets[static_cast<std::size_t>(i)];
     if (sameNameIgnoringCase(set.dataFileName.trimmed(), name)) return true;
+  }
+  const std::optional<FileIdentity> identity = session.files.identify(name);
+  for (const RunFiles::Input& input : session.runFiles.inputs) {
+    if (identity ? input.identity == identity : sameNameIgnoringCase(input.name, name)) {
+      return true;
+    }
   }
   return false;
 }
@@ -51,8 +60,8 @@ void writeFitFile(Session& session, std::string_view plotFileName) {
     }
     return;
   }
-  if (isDataFileOfTheGraph(session, name)) {
-    warnNotWritten(session, name + " is a data file of this graph.");
+  if (isInputOfTheRun(session, name)) {
+    warnNotWritten(session, name + " is an input of this run.");
     return;
   }
   if (const std::optional<std::string> why =

@@ -9,11 +9,11 @@ namespace trellis {
 
 // When the plot-file pass just ended made least-squares fits, writes them
 // (fitTableCsv) to the plot file's name with ".FIT.CSV" in place of its
-// extension, in one step, and says so. A name that is also a data file of
-// the graph is not written over. What goes wrong is said on the error
-// stream; the run goes on, its plot file being complete. A plot file
-// without fits removes the file of the fits that an earlier plot file of
-// the same name in this run wrote, and leaves any other alone.
+// extension, in one step, and says so. A name that is also an input of the
+// run (a data file, the replay file, the driver file) is not written over. What goes wrong is said
+// on the error stream; the run goes on, its plot file being complete. A plot file without fits
+// removes the file of the fits that an earlier plot file of the same name in this run wrote, and
+// leaves any other alone.
 void writeFitFile(Session& session, std::string_view plotFileName);
 
 }  // namespace trellis

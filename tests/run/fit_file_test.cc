@@ -159,6 +159,20 @@ TEST_F(FitFileOfARun, AFileThatCannotBeWrittenIsSaidAndTheRunEndsNormally) {
   EXPECT_EQ(console.transcript().find("The fits are in"), std::string::npos);
 }
 
+TEST_F(FitFileOfARun, ADataFileOfAnEarlierGraphIsNotWrittenOver) {
+  // The first graph read RUN.FIT.CSV as its data; the second graph names
+  // its plot file RUN.
+  routines.graphSetup = [](Session& s) {
+    if (s.runFiles.plotFileName == "FIRST.PLT") {
+      s.runFiles.inputs.push_back({"RUN.FIT.CSV", std::nullopt});
+    }
+  };
+  fs.files.put("RUN.FIT.CSV", "1 2\n");
+  ASSERT_EQ(run({"FIRST", "N", "N", "Y", "N", "RUN", "N", "N", "N"}), 0);
+  EXPECT_EQ(fs.files.files["RUN.FIT.CSV"], "1 2\n");
+  EXPECT_TRUE(fs.files.exists("FIRST.FIT.CSV"));
+}
+
 TEST_F(FitFileOfARun, ADataFileOfTheGraphIsNotWrittenOver) {
   routines.graphSetup = [](Session& s) {
     s.graph.dataSetCount = 2;
@@ -170,7 +184,7 @@ TEST_F(FitFileOfARun, ADataFileOfTheGraphIsNotWrittenOver) {
   EXPECT_FALSE(fs.files.exists("demo.FIT.CSV"));
   EXPECT_EQ(console.errorLines(),
             (std::vector<std::string>{" WARNING (PDTRELIS)- The fits were not written: "
-                                      "demo.FIT.CSV is a data file of this graph."}));
+                                      "demo.FIT.CSV is an input of this run."}));
 }
 
 }  // namespace
