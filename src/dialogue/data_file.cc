@@ -215,7 +215,7 @@ void GETDTA(Session& session, std::int32_t dataSetNumber, bool hasRightAxis, Dat
       // At a terminal the refused record is shown, as trellis-data shows it.
       const bool showRecord = session.units.answersFromKeyboard && session.console.isTerminal();
       if (counter.tooLong()) {
-        say(session, tooLongRecordMessage(set.dataFileName.trimmed(), counter.count()));
+        say(session, tooLongRecordMessage(name, counter.count()));
       } else if (showRecord && counter.count() > 0) {
         say(session, name + ": record " + std::to_string(counter.count()) + ": \"" +
                          counter.lastRecord() + "\": data not in correct format");
@@ -223,7 +223,8 @@ void GETDTA(Session& session, std::int32_t dataSetNumber, bool hasRightAxis, Dat
         say(session, name + ": the format \"" + std::string(set.formatText.trimmed()) +
                          "\" cannot be applied");
       }
-      noteRefusal(session, name + ": data not in correct format");
+      noteRefusal(session, counter.tooLong() ? tooLongRecordMessage(name, counter.count())
+                                             : name + ": data not in correct format");
       continue;
     }
     if (scan.moreThanMaximum) {

@@ -228,10 +228,11 @@ const std::vector<Row>& rows() {
        .setup =
            [](const TempDir& d) {
              link(d, "Z.DAT", "/dev/zero");
-             d.write("TRELLIS.AUT", answerLines({"OUT", "1", "ABC", "", "X", "Y", "1", "N", "Z"}));
+             d.write("TRELLIS.AUT",
+                     answerLines({"OUT", "1", "ABC", "", "X", "Y", "1", "N", "Z", "F", "Y"}));
            },
        .memoryBytes = 64 * kMiB,
-       .message = "Stop - Program terminated.",
+       .message = "Z.DAT: record 1 is longer than 65536 characters",
        .creates = {"OUT.PLT"}},
       {.name = "ProgramDriverFileOnDevZero",
        .program = Program::trellis,
