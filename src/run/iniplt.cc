@@ -28,7 +28,9 @@ void sayCannotOpen(Session& session, const std::string& path) {
 // Asks until the answer is not blank; returns the path it names.
 std::string askDriverLocation(Session& session) {
   for (;;) {
-    if (!session.driverFolderHint.empty()) {
+    // Only for a person at the keyboard: a replayed session, echoed or
+    // not, reads as it did.
+    if (!session.driverFolderHint.empty() && session.units.answersFromKeyboard) {
       sayLine(session, "The drivers that came with TRELLIS are in " + session.driverFolderHint);
     }
     sayEmpty(session);

@@ -57,8 +57,9 @@ struct Session {
   FileSystem& files;
   Screen& screen;  // the preview's screen
 
-  // Shown before the question for the driver's folder when not empty: the
-  // folder of the drivers that came with the program.
+  // Shown before the question for the driver's folder when not empty and
+  // the answers come from the keyboard: the folder of the drivers that came
+  // with the program.
   std::string driverFolderHint;
 };
 

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "install_run.h"
 #include "support/session_e2e.h"
@@ -28,14 +29,19 @@ constexpr const char* kHint = "The drivers that came with TRELLIS are in ";
 // The program on a pseudo-terminal in `folder`, played by the test.
 class TerminalRun {
  public:
-  TerminalRun(const std::string& program, const std::string& folder) {
+  TerminalRun(const std::string& program, const std::string& folder,
+              std::vector<std::string> arguments = {}) {
+    arguments.insert(arguments.begin(), program);
+    std::vector<char*> argv;
+    for (std::string& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
     pid_ = ::forkpty(&master_, nullptr, nullptr, nullptr);
     if (pid_ == 0) {
       ::unsetenv("DISPLAY");
       ::unsetenv("WAYLAND_DISPLAY");
       ::setenv("TERM", "dumb", 1);
       if (::chdir(folder.c_str()) != 0) ::_exit(126);
-      ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      ::execv(program.c_str(), argv.data());
       ::_exit(127);
     }
   }
@@ -101,12 +107,26 @@ TEST(DriverHint, AtATerminalAnInstalledProgramNamesTheInstalledFolder) {
                        stage.path() + "/usr/share/trellis/drivers");
 }
 
-TEST(DriverHint, APipedTranscriptHasNoHint) {
-  const TempDir folder;
+// Answers for a folder without TRELLIS.DRV: the build's drivers folder,
+// then one simple plot file.
+std::string answersWithDriverFolder() {
   std::string answers = std::string(TRELLIS_BINARY_DIR) + "/drivers\nOUT\n";
   for (const std::string& a : testing::simplestGraphAnswers()) answers += a + "\n";
-  answers += "N\nN\nN\n";
-  folder.write("answers", answers);
+  return answers + "N\nN\nN\n";
+}
+
+TEST(DriverHint, AReplayEchoedAtATerminalHasNoHint) {
+  const TempDir folder;
+  folder.write("answers", answersWithDriverFolder());
+  TerminalRun run(testing::trellisProgramPath(), folder.path(), {"--answers", "answers", "--echo"});
+  ASSERT_TRUE(run.waitFor("Your plot files have been created.")) << run.screen();
+  EXPECT_THAT(run.screen(), HasSubstr("is located: "));
+  EXPECT_THAT(run.screen(), Not(HasSubstr(kHint)));
+}
+
+TEST(DriverHint, APipedTranscriptHasNoHint) {
+  const TempDir folder;
+  folder.write("answers", answersWithDriverFolder());
   const CommandRun run =
       runCommand(shellQuoted(testing::trellisProgramPath()) + " <answers", folder.path());
   EXPECT_EQ(run.exitStatus, 0) << run.err;
