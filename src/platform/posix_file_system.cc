@@ -225,6 +225,11 @@ class Descriptor {
   }
   [[nodiscard]] int get() const { return fd_; }
   int release() { return std::exchange(fd_, -1); }
+  // Closes the one held and holds `fd` instead.
+  void reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
 
  private:
   int fd_;
@@ -272,8 +277,10 @@ std::string keepCopy(int from, const std::string& path, mode_t mode, std::string
     if (n == 0) break;
     offset += n;
   }
-  // The copy must be on the disk before the original is emptied.
-  if (::fdatasync(copy.get()) != 0 || ::close(copy.release()) != 0) {
+  // Written, not synced: a stop of the process loses nothing that the
+  // system holds, and a sync would cost each run more than the rest of a
+  // replay does.
+  if (::close(copy.release()) != 0) {
     problem = "the earlier file cannot be kept: " + systemError(errno);
     ::unlink(name.c_str());
     return {};
@@ -345,49 +352,118 @@ std::unique_ptr<ByteSink> PosixFileSystem::create(const std::string& path) {
   return std::make_unique<FileSink>(file);
 }
 
+namespace {
+
+// Gives the file at `path` a second name beside it: NAME~, or NAME.~N~
+// when that exists. Empty, with errno set, when no link can be made.
+std::string linkAside(const std::string& path) {
+  std::string name = path + "~";
+  for (int n = 1; n < 1000; ++n) {
+    if (::link(path.c_str(), name.c_str()) == 0) return name;
+    if (errno != EEXIST) return {};
+    name = path + ".~" + std::to_string(n) + "~";
+  }
+  return {};
+}
+
+// A new empty file put at `path` in place of what is there, locked before
+// anyone can open it under that name; -1 with `problem` set on failure.
+int newFileAt(const std::string& path, mode_t mode, std::string& problem) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  const std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string temporary = folder + "." + last + ".new-XXXXXX";
+  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) {
+    problem = systemError(errno);
+    return -1;
+  }
+  ::fchmod(fd, mode & 0777);
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::rename(temporary.c_str(), path.c_str()) != 0) {
+    problem = systemError(errno);
+    ::unlink(temporary.c_str());
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
 Replacement PosixFileSystem::replace(const std::string& path) {
   Replacement result;
-  // Read and write, so the earlier contents can be copied; write only when
-  // reading is not allowed. O_NONBLOCK: a FIFO must not hang the dialogue.
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
-  if (fd < 0 && errno == EACCES) {
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
-  }
-  if (fd < 0) {
-    result.problem = systemError(errno);
-    return result;
-  }
-  Descriptor file(fd);
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    result.problem = errno == EWOULDBLOCK ? std::string(kInUseProblem) : systemError(errno);
-    return result;
-  }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) {
-    result.problem = systemError(errno);
-    return result;
-  }
-  if (S_ISREG(info.st_mode) && info.st_size > 0) {
-    const int mode = ::fcntl(fd, F_GETFL) & O_ACCMODE;
-    if (mode == O_RDWR) {
-      result.keptAs = keepCopy(fd, path, info.st_mode, result.problem);
-      if (result.keptAs.empty()) return result;
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    // Read and write, so the earlier contents can be copied if need be;
+    // write only when reading is not allowed. O_NONBLOCK: a FIFO must not
+    // hang the dialogue.
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0 && errno == EACCES) {
+      fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
     }
-    if (::ftruncate(fd, 0) != 0) {
+    if (fd < 0) {
       result.problem = systemError(errno);
-      if (!result.keptAs.empty()) ::unlink(result.keptAs.c_str());
-      result.keptAs.clear();
       return result;
     }
-  }
-  std::FILE* stream = ::fdopen(fd, "wb");
-  if (stream == nullptr) {
-    result.problem = systemError(errno);
+    Descriptor file(fd);
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      result.problem = errno == EWOULDBLOCK ? std::string(kInUseProblem) : systemError(errno);
+      return result;
+    }
+    struct stat info {};
+    struct stat named {};
+    if (::fstat(fd, &info) != 0) {
+      result.problem = systemError(errno);
+      return result;
+    }
+    // Another session may have put a new file under the name meanwhile:
+    // the lock counts only on the file the name leads to.
+    if (::stat(path.c_str(), &named) != 0 || named.st_dev != info.st_dev ||
+        named.st_ino != info.st_ino) {
+      continue;
+    }
+    struct stat link {};
+    const bool symbolic = ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+    if (S_ISREG(info.st_mode) && info.st_size > 0 && !symbolic) {
+      // The earlier file keeps its inode under a second name; a new file
+      // takes the name. Nothing is copied.
+      result.keptAs = linkAside(path);
+      if (!result.keptAs.empty()) {
+        const int fresh = newFileAt(path, info.st_mode, result.problem);
+        if (fresh < 0) {
+          ::unlink(result.keptAs.c_str());
+          result.keptAs.clear();
+          return result;
+        }
+        // The earlier file's lock goes with its descriptor: the new file
+        // holds its own from before it had the name.
+        file.reset(fresh);
+        fd = fresh;
+      }
+    }
+    if (S_ISREG(info.st_mode) && info.st_size > 0 && result.keptAs.empty()) {
+      // No second name (a link, or a file system without them): a copy.
+      if ((::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDWR) {
+        result.keptAs = keepCopy(fd, path, info.st_mode, result.problem);
+        if (result.keptAs.empty()) return result;
+      }
+      if (::ftruncate(fd, 0) != 0) {
+        result.problem = systemError(errno);
+        if (!result.keptAs.empty()) ::unlink(result.keptAs.c_str());
+        result.keptAs.clear();
+        return result;
+      }
+    }
+    std::FILE* stream = ::fdopen(fd, "wb");
+    if (stream == nullptr) {
+      result.problem = systemError(errno);
+      return result;
+    }
+    file.release();
+    result.sink = std::make_unique<FileSink>(stream);
     return result;
   }
-  file.release();
-  result.sink = std::make_unique<FileSink>(stream);
+  result.problem = std::string(kInUseProblem);
   return result;
 }
 

@@ -29,7 +29,7 @@ class PosixFileSystem final : public FileSystem {
   bool remove(const std::string& path) override;
   // Opens the file without emptying it and takes an exclusive advisory
   // lock on it (flock, so it ends with the process); a regular file with
-  // contents is first copied, synced, to NAME~ (or NAME.~N~ when that
+  // contents is first copied to NAME~ (or NAME.~N~ when that
   // exists), and only then emptied.
   Replacement replace(const std::string& path) override;
   std::optional<FileIdentity> identify(const std::string& path) override;
