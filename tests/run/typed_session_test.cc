@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,7 +72,9 @@ std::vector<std::string> logGraphUpToTheYAxis(const std::string& plotName,
 // the test writes to, its output in files.
 class Child {
  public:
-  Child(const TempDir& folder, const std::vector<std::string>& args = {}) : io_() {
+  // `openFiles`: a limit on the descriptors the program may hold (0: none).
+  Child(const TempDir& folder, const std::vector<std::string>& args = {}, int openFiles = 0)
+      : io_() {
     int input[2];
     if (::pipe(input) != 0) throw std::runtime_error("pipe");
     const std::string program = testing::trellisProgramPath();
@@ -85,6 +88,12 @@ class Child {
       const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       ::dup2(o, 1);
       ::dup2(e, 2);
+      ::close(o);
+      ::close(e);
+      if (openFiles > 0) {
+        const rlimit limit{static_cast<rlim_t>(openFiles), static_cast<rlim_t>(openFiles)};
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+      }
       if (::chdir(folder.path().c_str()) != 0) ::_exit(127);
       ::unsetenv("DISPLAY");
       ::unsetenv("WAYLAND_DISPLAY");
@@ -149,8 +158,8 @@ struct Finished {
 };
 
 Finished runWith(const TempDir& folder, const std::vector<std::string>& args,
-                 const std::string& keyboard = {}) {
-  Child child(folder, args);
+                 const std::string& keyboard = {}, int openFiles = 0) {
+  Child child(folder, args, openFiles);
   child.type(keyboard);
   child.closeInput();
   Finished f;
@@ -239,13 +248,38 @@ TEST_F(TypedSession, AReplayThatRunsOutNamesTheFileTheLineTheQuestionAndTheLastR
   EXPECT_TRUE(run.err.find("Stop - Program terminated.") != std::string::npos) << run.err;
 }
 
+// A driver file that is there but cannot be opened: every later answer is
+// tried as a driver folder, and the stop names the first refusal's reason.
 TEST_F(TypedSession, AReplayEndingAfterTheDriverFileFailedNamesTheReason) {
-  std::filesystem::remove(dir.file("TRELLIS.DRV"));
-  std::filesystem::create_directory(dir.file("TRELLIS.DRV"));
-  dir.write("TRELLIS.AUT", linesOf(onePlotFile("OUT")));
-  const Finished run = runWith(dir, {});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_THAT(run.err, HasSubstr("TRELLIS.DRV: Is a directory")) << run.err;
+  struct Case {
+    const char* what;
+    bool folder;    // TRELLIS.DRV is a folder
+    int openFiles;  // a descriptor limit that leaves none for the driver file
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a folder named TRELLIS.DRV", true, 0, "TRELLIS.DRV: Is a directory"},
+      {"ulimit -n 5", false, 5, "TRELLIS.DRV: Too many open files"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TempDir folder;
+    if (c.folder) {
+      std::filesystem::create_directory(folder.file("TRELLIS.DRV"));
+    } else {
+      folder.write("TRELLIS.DRV", deviceFileBytes(testDeviceProfile()));
+    }
+    folder.write("TRELLIS.AUT", linesOf(onePlotFile("OUT")));
+    const Finished run = runWith(folder, {}, {}, c.openFiles);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.err, HasSubstr(" End of file on TRELLIS.AUT: no line 25 to answer \"Enter full "
+                                   "path name where \"TRELLIS.DRV\" is located:\"\n"));
+    EXPECT_THAT(run.err, HasSubstr(std::string(" First refused: before line 1 of TRELLIS.AUT: ") +
+                                   c.reason));
+    EXPECT_THAT(run.err, HasSubstr(" Last refused: line 24 of TRELLIS.AUT: N/TRELLIS.DRV: no such "
+                                   "file\n"));
+    EXPECT_FALSE(folder.exists("OUT.PLT"));
+  }
 }
 
 // Each way a run can stop before its plot file is complete leaves the file

@@ -212,5 +212,45 @@ TEST_F(TypedTerminal, CtrlCAndCtrlDLeaveTheTerminalAsItWasAndKeepTheEarlierFile)
   }
 }
 
+TEST_F(TypedTerminal, AReplayAtATerminalSaysWhereTheAnswersComeFrom) {
+  std::vector<std::string> answers{"OUT"};
+  for (const std::string& a : testing::simplestGraphAnswers()) answers.push_back(a);
+  answers.insert(answers.end(), {"N", "N"});  // no monochrome preview question: change, another
+  std::string replay;
+  for (const std::string& a : answers) replay += a + "\n";
+  dir.write("TRELLIS.AUT", replay);
+  TerminalRun run(dir);
+  const int status = run.wait();
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << run.screen();
+  EXPECT_THAT(run.screen(), HasSubstr("\x1b[H Answers from TRELLIS.AUT\r\n\r\n TRELLIS - "));
+  EXPECT_TRUE(dir.exists("OUT.PLT"));
+}
+
+TEST_F(TypedTerminal, ARefusedDataFileShowsTheRecordAtFault) {
+  dir.write("BAD.DAT", "1 1\n2 x\n3 9\n");
+  TerminalRun run(dir);
+  for (const auto& [question, keys] : std::vector<std::pair<std::string, std::string>>{
+           {"[.PLT]:  ", "OUT"},
+           {"Make selection [ 1]: ", "1"},
+           {"Enter the main title for the graph:", "T"},
+           {"Enter the subtitle for the graph:", ""},
+           {"Enter the title for the x-axis:", "X"},
+           {"Enter the title for the y-axis:", "Y"},
+           {"(0-20) [ 1]:", ""},
+           {"legend plotted for the data sets? [N]: ", ""},
+           {"Data file name [.DAT]: ", "BAD"},
+           {"Selection: (F, C, or S) [F]: ", ""},
+           {"in each row of the data file? [Y]: ", ""},
+       }) {
+    run.answer(question, keys);
+  }
+  ASSERT_TRUE(run.expect("Data file name [BAD.DAT]: ")) << run.screen();
+  run.type("\x04");
+  run.wait();
+  EXPECT_THAT(run.screen(),
+              HasSubstr(" WARNING (GETDTA) - Data not in correct format!\a\r\n"
+                        " BAD.DAT: record 2: \"2 x\": data not in correct format\r\n"));
+}
+
 }  // namespace
 }  // namespace trellis
