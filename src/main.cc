@@ -1,5 +1,20 @@
 // The trellis program: the real console, file system and screen around one
 // session, and its command line.
+#include <istream>
+#include <ostream>
+// The parser's header includes <iostream>, whose static initialiser builds
+// the standard streams and their locales at start-up, about 700 KB of a
+// replayed run's peak memory. With libstdc++ that header is left out here
+// and the streams are set up only when there is a command line to parse.
+#if defined(__GLIBCXX__)
+#define _GLIBCXX_IOSTREAM 1
+namespace std {
+extern istream cin;
+extern ostream cout;
+extern ostream cerr;
+extern ostream clog;
+}  // namespace std
+#endif
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cstdio>
@@ -39,6 +54,10 @@ std::string existingFile(const std::string& path) {
 
 // 0 to go on; otherwise the exit status.
 int parseCommandLine(int argc, char** argv, trellis::RunOptions& options, std::string& recordName) {
+  // Without arguments the parser is not even built: a replayed run pays
+  // nothing for the options it does not use.
+  if (argc <= 1) return 0;
+  static const std::ios_base::Init streams;
   CLI::App app{
       "TRELLIS - engineering graphs from a question-and-answer session.\n"
       "Without options the answers are typed, or replayed from TRELLIS.AUT when the\n"

@@ -38,10 +38,9 @@ std::string finishStandardOutput() {
   const bool flushed = std::fflush(stdout) == 0;
   const int flushError = errno;
   const bool failed = std::ferror(stdout) != 0;
-  if (flushed && !failed) {
-    if (std::fclose(stdout) != 0) return std::strerror(errno);
-    return {};
-  }
+  // Flushed, not closed: the standard library may still flush its own
+  // streams into it while the program ends.
+  if (flushed && !failed) return {};
   if (gOutputError != 0) return std::strerror(gOutputError);
   return std::strerror(flushError != 0 ? flushError : EIO);
 }

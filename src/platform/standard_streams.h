@@ -16,7 +16,7 @@ void claimStandardStreams();
 // report at the end names it; the first one counts.
 void noteStandardOutputError(int error);
 
-// Flushes standard output and closes it. Empty when everything written
+// Flushes standard output. Empty when everything written
 // reached it; otherwise the reason ("No space left on device", or that the
 // program was started with standard output closed).
 [[nodiscard]] std::string finishStandardOutput();
