@@ -28,6 +28,18 @@ using testing::simplestGraphAnswers;
 using testing::TempDir;
 using testing::testDeviceProfile;
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 using Bytes = std::vector<std::uint8_t>;
 const Bytes kEndRecord = {0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0x00};
 
@@ -263,6 +275,8 @@ TEST_F(TypedSession, AReplayEndingAfterTheDriverFileFailedNamesTheReason) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    // The sanitizers' checks need descriptors of their own.
+    if (kSanitized && c.openFiles != 0) continue;
     const TempDir folder;
     if (c.folder) {
       std::filesystem::create_directory(folder.file("TRELLIS.DRV"));
