@@ -24,28 +24,15 @@
 # 1, trellis is faster or leaner.
 set -euo pipefail
 
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$(dirname "${BASH_SOURCE[0]}")/bench_setup.sh"
 build=$(realpath -m "${1:-$root/build-bench}")
 runs=${RUNS:-5}
 
-# The peers come from the bench group of the one package list.
-bash "$root/scripts/bootstrap.sh" bench
-
-log=$(mktemp)
-# An existing build folder is used as it is configured; a new one is Release.
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
-if ! { cmake --build "$build" -j"$(nproc)" --target trellis trellis-plot trellis_drivers; } >"$log" 2>&1; then
-  cat "$log" >&2
-  exit 1
-fi
-rm -f "$log"
+bench_build "$build" -- trellis trellis-plot trellis_drivers
 trellis="$build/trellis"
 plot_tool="$build/tools/trellis-plot/trellis-plot"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+bench_workdir
 cd "$work"
 cp "$build/drivers/LETTER-EGA.DRV" TRELLIS.DRV
 
@@ -55,7 +42,6 @@ source "$root/bench/peer_jobs.sh"
 make_data 20 1000 a
 make_data 1 1000 b
 make_data 20 100 c
-
 
 # measure NAME FUNCTION ARGS...: runs the job function $runs times and sets
 # result_ms and result_mb to the medians.

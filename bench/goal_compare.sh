@@ -11,27 +11,15 @@
 #   bench/goal_compare.sh [BUILD_DIR]          (default: build-bench; RUNS=7)
 set -euo pipefail
 
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$(dirname "${BASH_SOURCE[0]}")/bench_setup.sh"
 build=$(realpath -m "${1:-$root/build-bench}")
 runs=${RUNS:-7}
 
-bash "$root/scripts/bootstrap.sh" bench
-
-log=$(mktemp)
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
-if ! cmake --build "$build" -j"$(nproc)" --target trellis trellis-plot trellis_plot_png \
-     trellis_drivers >"$log" 2>&1; then
-  cat "$log" >&2
-  exit 1
-fi
-rm -f "$log"
+bench_build "$build" -- trellis trellis-plot trellis_plot_png trellis_drivers
 trellis="$build/trellis"
 plot_tool="$build/tools/trellis-plot/trellis-plot"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+bench_workdir
 cd "$work"
 cp "$build/drivers/LETTER-EGA.DRV" TRELLIS.DRV
 source "$root/bench/peer_jobs.sh"

@@ -13,25 +13,14 @@
 #   bench/pages_compare.sh [BUILD_DIR]     (default: build-bench; RUNS=5)
 set -euo pipefail
 
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$(dirname "${BASH_SOURCE[0]}")/bench_setup.sh"
 build=$(realpath -m "${1:-$root/build-bench}")
 runs=${RUNS:-5}
 pages=20
 
-bash "$root/scripts/bootstrap.sh" bench
+bench_build "$build" -DTRELLIS_BENCH=ON -- trellis-plot render_bench_input
 
-log=$(mktemp)
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTRELLIS_BENCH=ON >/dev/null
-fi
-if ! cmake --build "$build" -j"$(nproc)" --target trellis-plot render_bench_input >"$log" 2>&1; then
-  cat "$log" >&2
-  exit 1
-fi
-rm -f "$log"
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+bench_workdir
 "$build/tools/trellis-plot/render_bench_input" "$work"
 plot_tool="$build/tools/trellis-plot/trellis-plot"
 cd "$work"

@@ -18,26 +18,16 @@
 # A run that ends with a status other than 0 is reported with its status.
 set -euo pipefail
 
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$(dirname "${BASH_SOURCE[0]}")/bench_setup.sh"
 build=$(realpath -m "${1:-$root/build-bench}")
 if [ ! -x /usr/bin/time ]; then
   echo "resource_limits: needs /usr/bin/time (Debian package time; scripts/bootstrap.sh installs it)" >&2
   exit 1
 fi
-log=$(mktemp)
-# An existing build folder is used as it is configured; a new one is Release.
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
-if ! { cmake --build "$build" -j"$(nproc)" --target trellis trellis_drivers; } >"$log" 2>&1; then
-  cat "$log" >&2
-  exit 1
-fi
-rm -f "$log"
+bench_build "$build" -- trellis trellis_drivers
 program="$build/trellis"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+bench_workdir
 cd "$work"
 cp "$build/drivers/LETTER-EGA.DRV" TRELLIS.DRV
 

@@ -1,0 +1,38 @@
+# Shared by the benchmark scripts (sourced, not run): the peers and tools
+# from the bench group of the package list, a build of the targets a script
+# needs, and a scratch folder removed on exit.
+#
+#   source bench/bench_setup.sh
+#   bench_build BUILD_DIR [-DOPTION...] -- TARGET...
+#   bench_workdir           (sets $work and changes into it)
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+bash "$root/scripts/bootstrap.sh" bench
+
+# An existing build folder is used as it is configured; a new one is
+# Release, with the options given. The build's output is shown only when it
+# fails.
+bench_build() {
+  local build=$1
+  shift
+  local options=()
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do options+=("$1"); shift; done
+  shift
+  local log
+  log=$(mktemp)
+  if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release "${options[@]}" >/dev/null
+  fi
+  if ! cmake --build "$build" -j"$(nproc)" --target "$@" >"$log" 2>&1; then
+    cat "$log" >&2
+    rm -f "$log"
+    exit 1
+  fi
+  rm -f "$log"
+}
+
+bench_workdir() {
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  cd "$work"
+}
