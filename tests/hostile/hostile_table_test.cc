@@ -29,19 +29,8 @@ namespace trellis::hostile {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::kSanitized;
 using testing::TempDir;
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
 
 constexpr std::size_t kMiB = 1024 * 1024;
 

@@ -23,22 +23,11 @@ namespace {
 
 using testing::deviceFileBytes;
 using ::testing::HasSubstr;
+using testing::kSanitized;
 using ::testing::Not;
 using testing::simplestGraphAnswers;
 using testing::TempDir;
 using testing::testDeviceProfile;
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
 
 using Bytes = std::vector<std::uint8_t>;
 const Bytes kEndRecord = {0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0x00};

@@ -11,6 +11,21 @@
 
 namespace trellis::testing {
 
+// True in a build under the address sanitizer, which reserves far more
+// address space and more file descriptors than a plain run: tests of
+// memory and descriptor limits leave those limits out there.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kSanitized = true;
+#else
+inline constexpr bool kSanitized = false;
+#endif
+#else
+inline constexpr bool kSanitized = false;
+#endif
+
 // The bytes of a TRELLIS.DRV holding `profile` (reserved values zero; every
 // font code written, in code order).
 [[nodiscard]] std::vector<std::uint8_t> deviceFileBytes(const DeviceProfile& profile);
