@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "trellis-plot/page_writer.h"
@@ -84,20 +85,9 @@ class PsWriter final : public PageWriter {
       out_ += " setrgbcolor\n";
       std::size_t pending = 0;
       forEachLoosePolyline(run, [&](const PagePoint* begin, const PagePoint* end) {
-        long x = map.x(begin->x), y = map.y(begin->y);
-        appendNumber(out_, x);
-        out_ += ' ';
-        appendNumber(out_, y);
-        out_ += " M";
-        for (const PagePoint* p = begin + 1; p < end; ++p) {
-          const long nx = map.x(p->x), ny = map.y(p->y);
-          out_ += ' ';
-          appendNumber(out_, nx - x);
-          out_ += ' ';
-          appendNumber(out_, ny - y);
-          out_ += " R";
-          x = nx, y = ny;
-        }
+        appendRelativePolyline(out_, begin, end, [&](const PagePoint& p) {
+          return std::pair{map.x(p.x), map.y(p.y)};
+        });
         out_ += '\n';
         pending += static_cast<std::size_t>(end - begin);
         spill(out_);
@@ -161,22 +151,11 @@ class PsWriter final : public PageWriter {
     appendNumber(out_, found->second);
     out_ += " { G";
     for (std::size_t k = 0; k < shape.polylineCount(); ++k) {
-      long x = map.length(shape.points[shape.starts[k]].x);
-      long y = map.length(shape.points[shape.starts[k]].y);
       out_ += ' ';
-      appendNumber(out_, x);
-      out_ += ' ';
-      appendNumber(out_, y);
-      out_ += " M";
-      for (std::size_t i = shape.starts[k] + 1; i < shape.polylineEnd(k); ++i) {
-        const long nx = map.length(shape.points[i].x), ny = map.length(shape.points[i].y);
-        out_ += ' ';
-        appendNumber(out_, nx - x);
-        out_ += ' ';
-        appendNumber(out_, ny - y);
-        out_ += " R";
-        x = nx, y = ny;
-      }
+      appendRelativePolyline(out_, shape.points.data() + shape.starts[k],
+                             shape.points.data() + shape.polylineEnd(k), [&](const PagePoint& p) {
+                               return std::pair{map.length(p.x), map.length(p.y)};
+                             });
     }
     out_ += " E } bind def\n";
     return found->second;

@@ -61,6 +61,28 @@ inline void appendReal(std::string& out, double value, int decimals) {
   out.append(buffer, end);
 }
 
+// Appends the polyline begin..end as "x y M dx dy R dx dy R ...": the first
+// point where `at` puts it, each later one as a step from the one before,
+// so that most numbers are short.
+template <typename AtFn>
+void appendRelativePolyline(std::string& out, const PagePoint* begin, const PagePoint* end,
+                            AtFn&& at) {
+  auto [x, y] = at(*begin);
+  appendNumber(out, x);
+  out += ' ';
+  appendNumber(out, y);
+  out += " M";
+  for (const PagePoint* p = begin + 1; p < end; ++p) {
+    const auto [nx, ny] = at(*p);
+    out += ' ';
+    appendNumber(out, nx - x);
+    out += ' ';
+    appendNumber(out, ny - y);
+    out += " R";
+    x = nx, y = ny;
+  }
+}
+
 // Calls polyline(begin, end) for each polyline of the run that no mark
 // covers, in order.
 template <typename PolylineFn>
