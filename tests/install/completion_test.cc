@@ -36,7 +36,7 @@ TEST_P(Completion, OffersTheCandidatesOfItsCommand) {
   const std::string script =
       "source " + shellQuoted(std::string(TRELLIS_SOURCE_DIR) + "/completion/trellis.bash") +
       "\nCOMP_WORDS=(" + c.words + ")\nCOMP_CWORD=$(( ${#COMP_WORDS[@]} - 1 ))\n" +
-      "spec=$(complete -p ${COMP_WORDS[0]})\nfunction=${spec#*-F }; function=${function%% *}\n" +
+      "registration=$(complete -p ${COMP_WORDS[0]})\nfunction=${registration#*-F }; function=${function%% *}\n" +
       "$function\nprintf '%s\\n' \"${COMPREPLY[@]}\" | LC_ALL=C sort\n";
   dir.write("complete.sh", script);
   const CommandRun run = runCommand("bash complete.sh", dir.path());
