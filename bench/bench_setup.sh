@@ -5,6 +5,9 @@
 #   source bench/bench_setup.sh
 #   bench_build BUILD_DIR [-DOPTION...] -- TARGET...
 #   bench_workdir           (sets $work and changes into it)
+#   bench_session_folder BUILD_DIR
+#                           (a scratch folder with the default driver; sets
+#                           $trellis and $plot_tool)
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$root/scripts/bootstrap.sh" bench
@@ -35,4 +38,13 @@ bench_workdir() {
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
   cd "$work"
+}
+
+# A scratch folder ready for a replayed session: the programs of the build
+# and its letter-size driver as TRELLIS.DRV.
+bench_session_folder() {
+  trellis="$1/trellis"
+  plot_tool="$1/tools/trellis-plot/trellis-plot"
+  bench_workdir
+  cp "$1/drivers/LETTER-EGA.DRV" TRELLIS.DRV
 }

@@ -29,12 +29,7 @@ build=$(realpath -m "${1:-$root/build-bench}")
 runs=${RUNS:-5}
 
 bench_build "$build" -- trellis trellis-plot trellis_drivers
-trellis="$build/trellis"
-plot_tool="$build/tools/trellis-plot/trellis-plot"
-
-bench_workdir
-cd "$work"
-cp "$build/drivers/LETTER-EGA.DRV" TRELLIS.DRV
+bench_session_folder "$build"
 
 # The jobs' inputs and each program's script for them, shared with
 # bench/goal_compare.sh.
@@ -42,20 +37,6 @@ source "$root/bench/peer_jobs.sh"
 make_data 20 1000 a
 make_data 1 1000 b
 make_data 20 100 c
-
-# measure NAME FUNCTION ARGS...: runs the job function $runs times and sets
-# result_ms and result_mb to the medians.
-measure() {
-  local name=$1; shift
-  local times=() peaks=()
-  for _ in $(seq "$runs"); do
-    job_ns=0; job_kb=0
-    "$@"
-    times+=("$job_ns"); peaks+=("$job_kb")
-  done
-  result_ms=$(printf '%s\n' "${times[@]}" | median | awk '{ printf "%.1f", $1 / 1e6 }')
-  result_mb=$(printf '%s\n' "${peaks[@]}" | median | awk '{ printf "%.1f", $1 / 1024 }')
-}
 
 job_trellis_file() { step "$trellis"; }
 job_trellis_png() { step "$trellis"; step "$plot_tool" OUT.PLT -o trellis.png; }
@@ -90,21 +71,21 @@ for job in "spline 20 a" "lsq 20 a" "spline 1 b" "spline 20 c"; do
   rm -f ./*.png
   grace_script "$kind" "$files" "$prefix" > job.bat
 
-  measure file job_trellis_file; file_ms=$result_ms; file_mb=$result_mb
-  measure png job_trellis_png; base_ms=$result_ms; base_mb=$result_mb
+  measure job_trellis_file; file_ms=$ms; file_mb=$mb
+  measure job_trellis_png; base_ms=$ms; base_mb=$mb
   row "$label" "trellis (plot file)" "$file_ms" "$file_mb" "$file_ms" "$file_mb"
   if [ "$kind" = spline ]; then
-    measure meta job_plotutils_meta "$files" "$prefix"
-    row "$label" "plotutils -T meta" "$result_ms" "$result_mb" "$file_ms" "$file_mb"
+    measure job_plotutils_meta "$files" "$prefix"
+    row "$label" "plotutils -T meta" "$ms" "$mb" "$file_ms" "$file_mb"
   fi
   row "$label" "trellis + trellis-plot" "$base_ms" "$base_mb" "$base_ms" "$base_mb"
-  measure gnuplot job_gnuplot
-  row "$label" "gnuplot pngcairo" "$result_ms" "$result_mb" "$base_ms" "$base_mb"
-  measure grace job_grace
-  row "$label" "gracebat PNG" "$result_ms" "$result_mb" "$base_ms" "$base_mb"
+  measure job_gnuplot
+  row "$label" "gnuplot pngcairo" "$ms" "$mb" "$base_ms" "$base_mb"
+  measure job_grace
+  row "$label" "gracebat PNG" "$ms" "$mb" "$base_ms" "$base_mb"
   if [ "$kind" = spline ]; then
-    measure plotutils job_plotutils_png "$files" "$prefix"
-    row "$label" "plotutils -T png" "$result_ms" "$result_mb" "$base_ms" "$base_mb"
+    measure job_plotutils_png "$files" "$prefix"
+    row "$label" "plotutils -T png" "$ms" "$mb" "$base_ms" "$base_mb"
   fi
   if [ -n "${KEEP:-}" ]; then
     mkdir -p "$KEEP"

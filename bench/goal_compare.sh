@@ -16,12 +16,7 @@ build=$(realpath -m "${1:-$root/build-bench}")
 runs=${RUNS:-7}
 
 bench_build "$build" -- trellis trellis-plot trellis_plot_png trellis_drivers
-trellis="$build/trellis"
-plot_tool="$build/tools/trellis-plot/trellis-plot"
-
-bench_workdir
-cd "$work"
-cp "$build/drivers/LETTER-EGA.DRV" TRELLIS.DRV
+bench_session_folder "$build"
 source "$root/bench/peer_jobs.sh"
 make_data 20 1000 a
 trellis_answers 4 20 a > TRELLIS.AUT
@@ -63,22 +58,6 @@ job_plotutils() {  # format
   else
     step bash -c 'graph -T png --bitmap-size 1275x1650 "$@" > plotutils.png' graph "${plotutils_graph[@]}"
   fi
-}
-
-# measure FUNCTION ARGS...: runs the job $runs times; sets ms (median wall
-# time), spread (half the range over the median, in percent) and mb (the
-# median of the largest peak RSS of its steps).
-measure() {
-  local times=() peaks=()
-  for _ in $(seq "$runs"); do
-    job_ns=0; job_kb=0
-    "$@"
-    times+=("$job_ns"); peaks+=("$job_kb")
-  done
-  ms=$(printf '%s\n' "${times[@]}" | median | awk '{ printf "%.1f", $1 / 1e6 }')
-  spread=$(printf '%s\n' "${times[@]}" | sort -n | awk -v m="$ms" '{ a[NR] = $1 }
-    END { printf "%.0f", (a[NR] - a[1]) / 2e6 / m * 100 }')
-  mb=$(printf '%s\n' "${peaks[@]}" | median | awk '{ printf "%.1f", $1 / 1024 }')
 }
 
 printf '%s cores; %s runs each; medians (± half the range)\n\n' "$(nproc)" "$runs"

@@ -1,7 +1,8 @@
 # Shared by bench/compare.sh and bench/goal_compare.sh (sourced, not run):
 # the data files of a job, the answers of the trellis session that plots
 # them, and the scripts of gnuplot, Grace and plotutils for the same job.
-# step() and median() time a command and take the median of several.
+# step() times one step of a job, median() takes the median of several
+# figures, and measure() runs a job $runs times and takes the medians.
 
 # Data: set NN of P points, x increasing from 0 to 10, a wave with a small
 # deterministic ripple, each set shifted.
@@ -98,3 +99,19 @@ step() {
 }
 
 median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
+
+# measure FUNCTION ARGS...: runs the job $runs times; sets ms (median wall
+# time), spread (half the range over the median, in percent) and mb (the
+# median of the largest peak RSS of its steps).
+measure() {
+  local times=() peaks=()
+  for _ in $(seq "$runs"); do
+    job_ns=0; job_kb=0
+    "$@"
+    times+=("$job_ns"); peaks+=("$job_kb")
+  done
+  ms=$(printf '%s\n' "${times[@]}" | median | awk '{ printf "%.1f", $1 / 1e6 }')
+  spread=$(printf '%s\n' "${times[@]}" | sort -n | awk -v m="$ms" '{ a[NR] = $1 }
+    END { printf "%.0f", (a[NR] - a[1]) / 2e6 / m * 100 }')
+  mb=$(printf '%s\n' "${peaks[@]}" | median | awk '{ printf "%.1f", $1 / 1024 }')
+}
